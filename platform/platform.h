@@ -1,0 +1,87 @@
+// The one boundary between the program and the host machine.
+//
+// The program was written for a PC: a VGA screen, a keyboard with its
+// interrupt, the timer tick and the speaker. On our hosts those become a
+// backend behind this interface: a real window (platform/sdl) or a
+// deterministic machine in memory (platform/headless). Nothing above this
+// layer knows which one it runs on, and no backend type appears here.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <string_view>
+
+namespace polvane {
+
+inline constexpr int kSurfaceWidth = 640;
+inline constexpr int kSurfaceHeight = 480;
+
+// The 640 x 480 screen as colour indices 0..15, one byte a pixel, row by row.
+// Owned by the program; a backend only reads it while its screen is open.
+struct Surface {
+  std::array<std::uint8_t, kSurfaceWidth * kSurfaceHeight> pixels{};
+  // Set by every writer, cleared by the backend once it has shown the surface.
+  bool changed = true;
+};
+
+enum class KeyEventKind {
+  keystroke,      // a key-down that puts a keystroke into the keyboard buffer
+  key_down_only,  // a key-down with no keystroke: Shift, Ctrl, Alt, the lock keys
+  break_request,  // Ctrl+Break, or an interrupt signal from the terminal
+  close_request,  // the window was closed, or the program was asked to terminate
+};
+
+// A keystroke is an ordinary character (scan_code ignored when character != 0)
+// or, with character 0, an extended key named by its PC scan code.
+struct KeyEvent {
+  KeyEventKind kind = KeyEventKind::keystroke;
+  std::uint8_t character = 0;
+  std::uint8_t scan_code = 0;
+};
+
+inline constexpr std::int64_t kNoDeadline = std::numeric_limits<std::int64_t>::max();
+
+class Platform {
+ public:
+  virtual ~Platform() = default;
+
+  // Shows `surface` on the host's display from now on. The surface must
+  // outlive the open screen. Returns false, with the host's reason, when no
+  // 640 x 480 screen can be had.
+  virtual bool open_screen(const Surface& surface, std::string& failure_reason) = 0;
+
+  // Gives the display back as it was before open_screen. Safe to call when
+  // no screen is open, and more than once.
+  virtual void close_screen() = 0;
+
+  // The host's local time of day, in microseconds since the midnight before
+  // the program started; it never decreases, so it passes 86 400 s at midnight.
+  virtual std::int64_t now_us() = 0;
+
+  // Takes the oldest key event that has arrived, if any; never blocks. This is
+  // also where a backend keeps its window alive, so the program calls it often.
+  virtual bool next_key_event(KeyEvent& event) = 0;
+
+  // The program looked for a keystroke and found none. A backend may use this
+  // to take its events; the headless machine counts it.
+  virtual void note_empty_poll() = 0;
+
+  // Blocks until a key event is waiting or the clock reaches deadline_us.
+  // kNoDeadline waits for a key event only.
+  virtual void wait_for_key_event(std::int64_t deadline_us) = 0;
+
+  // Sounds a square wave of freq_hz for tone_us, then rest_us of silence,
+  // starting now; a note already playing is cut off. Returns at once.
+  virtual void play_note(double freq_hz, double tone_us, double rest_us) = 0;
+
+  // Silences the speaker at once.
+  virtual void stop_sound() = 0;
+
+  // Writes one line of text to the terminal the program was started from,
+  // in light grey where that terminal shows colour. `text` carries no line end.
+  virtual void write_console_line(std::string_view text) = 0;
+};
+
+}  // namespace polvane

@@ -1,0 +1,23 @@
+// Integer arithmetic of the program flow, with each program's overflow rule.
+#pragma once
+
+#include <cstdint>
+
+#include "services/machine.h"
+#include "services/stop.h"
+
+namespace polvane {
+
+// Stores `value` into the signed 16-bit `target`. Out of range, polvane
+// stops with error 6 at once; polvane386 leaves `target` as it was and
+// reports the overflow at the next printed number.
+void assign_checked(Machine& machine, std::int32_t value, std::int16_t& target, ErrorPlace place);
+
+// Quotient rounded down, towards minus infinity.
+constexpr std::int32_t floor_divide(std::int32_t a, std::int32_t b) {
+  std::int32_t q = a / b;
+  if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
+  return q;
+}
+
+}  // namespace polvane

@@ -1,0 +1,123 @@
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "services/arithmetic.h"
+#include "services/breaks.h"
+#include "services/font.h"
+#include "services/keyboard.h"
+#include "services/screen.h"
+#include "services/segment.h"
+#include "services/stop.h"
+
+namespace polvane {
+namespace {
+
+std::uint8_t* pixel_row(Surface& surface, int y) {
+  return surface.pixels.data() + static_cast<std::size_t>(y) * kSurfaceWidth;
+}
+
+}  // namespace
+
+void open_screen(Machine& machine) {
+  Screen& screen = machine.screen;
+  screen.surface.pixels.fill(0);
+  screen.surface.changed = true;
+  screen.console = Console{};
+  std::string reason;
+  if (!machine.platform.open_screen(screen.surface, reason)) {
+    machine.platform.write_console_line("cannot open the 640 x 480 screen: " + reason);
+    error_stop(machine, ErrorNumber::illegal_function_call, ErrorPlace::opening_screen);
+  }
+  screen.open = true;
+}
+
+void set_colour(Machine& machine, std::uint8_t colour) {
+  step(machine);
+  machine.screen.console.colour = colour;
+}
+
+void clear_screen(Machine& machine) {
+  step(machine);
+  machine.screen.surface.pixels.fill(0);
+  machine.screen.surface.changed = true;
+  machine.screen.console.row = 1;
+  machine.screen.console.column = 1;
+}
+
+void print_text(Machine& machine, std::string_view text) {
+  step(machine);
+  check_break_at(machine, BreakPoint::print);
+  const int length = static_cast<int>(text.size());
+  if (length <= kTextColumns && machine.screen.console.column + length - 1 > kTextColumns) end_line(machine);
+  for (const char character : text) put_character(machine, static_cast<std::uint8_t>(character));
+}
+
+void print_line(Machine& machine, std::string_view text) {
+  print_text(machine, text);
+  end_line(machine);
+}
+
+void print_prompt(Machine& machine, std::string_view prompt) {
+  step(machine);
+  check_break_at(machine, BreakPoint::print);
+  for (const char character : prompt) put_character(machine, static_cast<std::uint8_t>(character));
+}
+
+void print_count(Machine& machine, std::int16_t n) {
+  if (machine.overflow_pending) error_stop(machine, ErrorNumber::overflow, ErrorPlace::printing_count);
+  print_text(machine, format_count(n));
+}
+
+std::string format_count(std::int16_t n) {
+  std::string text = n < 0 ? "-" : " ";
+  text += std::to_string(n < 0 ? -static_cast<int>(n) : static_cast<int>(n));
+  text += ' ';
+  return text;
+}
+
+void draw_segment(Machine& machine, std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {
+  draw_segment(machine, x1, y1, x2, y2, machine.screen.console.colour);
+}
+
+void draw_segment(Machine& machine, std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2,
+                  std::uint8_t colour) {
+  step(machine);
+  int from_x = x1, from_y = y1, to_x = x2, to_y = y2;
+  if (!clip_segment(from_x, from_y, to_x, to_y)) return;
+  rasterise_segment(machine.screen.surface, from_x, from_y, to_x, to_y, colour);
+}
+
+void paint_cell(Screen& screen, int row, int column, std::uint8_t character, std::uint8_t colour) {
+  const Glyph8x16& glyph = kFont8x16[character];
+  const int left = (column - 1) * kCellWidth;
+  const int top = (row - 1) * kCellHeight;
+  for (int y = 0; y < kCellHeight; ++y) {
+    std::uint8_t* pixels = pixel_row(screen.surface, top + y) + left;
+    const unsigned bits = glyph[static_cast<std::size_t>(y)];
+    for (int x = 0; x < kCellWidth; ++x) pixels[x] = (bits & (0x80u >> x)) != 0 ? colour : std::uint8_t{0};
+  }
+  screen.surface.changed = true;
+}
+
+void xor_cell_rows(Screen& screen, int row, int column, int first_pixel_row, int last_pixel_row,
+                   std::uint8_t colour) {
+  const int left = (column - 1) * kCellWidth;
+  const int top = (row - 1) * kCellHeight;
+  for (int y = first_pixel_row; y <= last_pixel_row; ++y) {
+    std::uint8_t* pixels = pixel_row(screen.surface, top + y) + left;
+    for (int x = 0; x < kCellWidth; ++x) pixels[x] = static_cast<std::uint8_t>((pixels[x] ^ colour) & 0x0Fu);
+  }
+  screen.surface.changed = true;
+}
+
+void scroll_text_window(Screen& screen) {
+  const int band_end = text_window_bottom() * kCellHeight;  // first pixel row below the window
+  std::uint8_t* top = pixel_row(screen.surface, 0);
+  std::memmove(top, pixel_row(screen.surface, kCellHeight),
+               static_cast<std::size_t>(band_end - kCellHeight) * kSurfaceWidth);
+  std::fill(pixel_row(screen.surface, band_end - kCellHeight), pixel_row(screen.surface, band_end), std::uint8_t{0});
+  screen.surface.changed = true;
+}
+
+}  // namespace polvane

@@ -1,0 +1,27 @@
+#include "services/tone.h"
+
+#include "services/keyboard.h"
+
+namespace polvane {
+namespace {
+
+// A PC's refusal beep: the timer's divisor 1331 (about 896 Hz), an eighth of a second.
+constexpr double kBeepHz = 1193180.0 / 1331.0;
+constexpr double kBeepUs = 125'000.0;
+
+}  // namespace
+
+void beep(Machine& machine) {
+  machine.platform.play_note(kBeepHz, kBeepUs, 0.0);
+  const std::int64_t end_us = machine.platform.now_us() + static_cast<std::int64_t>(kBeepUs);
+  if (end_us > machine.tone.sound_end_us) machine.tone.sound_end_us = end_us;
+}
+
+void wait_sound_finished(Machine& machine) {
+  while (machine.platform.now_us() < machine.tone.sound_end_us) {
+    machine.platform.wait_for_key_event(machine.tone.sound_end_us);
+    take_key_events(machine);
+  }
+}
+
+}  // namespace polvane

@@ -1,0 +1,30 @@
+// Decimal numbers as typed, kept exactly: at most 18 significant digits and
+// a power of ten, so rounding to an integer is exact and the same everywhere.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+namespace polvane {
+
+inline constexpr int kSignificantDigits = 18;
+
+struct DecimalNumber {
+  bool negative = false;
+  std::uint64_t digits = 0;  // the significant digits as an integer
+  int exponent = 0;          // value = digits * 10^exponent
+  int digit_count = 0;       // significant digits taken so far
+  bool any_digit = false;    // whether a digit was typed at all
+
+  void add_integer_digit(int digit);
+  void add_fraction_digit(int digit);
+};
+
+// Nearest integer, halves to even, if its magnitude is at most `limit`.
+std::optional<std::int64_t> round_to_integer(const DecimalNumber& number, std::int64_t limit);
+bool is_integral(const DecimalNumber& number);
+
+// Adds a typed exponent to the number's own, kept within +-`limit`.
+int clamped_exponent_sum(int own, std::int64_t typed, int limit);
+
+}  // namespace polvane

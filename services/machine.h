@@ -1,0 +1,70 @@
+// The state of one running program, below the program flow.
+//
+// Everything the services keep lives in this record and is passed by
+// reference, so several machines can run side by side in one test.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+
+#include "platform/platform.h"
+
+namespace polvane {
+
+enum class Program { polvane, polvane386 };
+
+// The program these services were built for: the one build-time choice.
+Program this_program();
+
+// The random generator's state before any seeding.
+std::uint32_t initial_random_state();
+
+struct Console {
+  int row = 1;       // 1..30; polvane386 may stand one below its window, a scroll pending
+  int column = 1;    // 1..80; polvane may stand at 81, a wrap pending
+  std::uint8_t colour = 15;
+};
+
+struct Screen {
+  Surface surface;
+  Console console;
+  bool open = false;
+};
+
+struct Keystroke {
+  std::uint8_t character = 0;
+  std::uint8_t scan_code = 0;
+};
+
+inline constexpr int kKeyboardBufferSize = 15;  // as many as a PC holds
+
+struct Keyboard {
+  std::array<Keystroke, kKeyboardBufferSize> buffer{};
+  int first = 0;
+  int count = 0;
+  std::uint64_t key_downs = 0;  // every key-down so far, modifiers and repeats too
+  bool break_requested = false;
+  int steps_until_events = 0;   // steps left before the platform is asked for events again
+};
+
+struct TonePlayer {
+  std::int64_t sound_end_us = 0;  // when everything played so far has finished
+};
+
+struct Machine {
+  explicit Machine(Platform& host) : platform(host), random_state(initial_random_state()) {}
+
+  Platform& platform;
+  Screen screen;
+  Keyboard keyboard;
+  std::uint32_t random_state;
+  TonePlayer tone;
+  bool overflow_pending = false;  // polvane386: an overflow waits for the next printed number
+  bool key_labels_shown = false;  // polvane's function-key label line, switched by Ctrl+T
+  int report_status = -1;         // the status of an error report being shown, else -1
+  // Told of every seeding, for recorded runs; may be empty.
+  std::function<void(double seed)> on_seed;
+};
+
+}  // namespace polvane

@@ -1,0 +1,19 @@
+// polvane386's generator: 32 bits of state, seeded with the bit pattern of
+// the time in single precision.
+#include "services/random.h"
+
+#include <bit>
+
+namespace polvane {
+
+void seed_random(Machine& machine, double t) {
+  if (machine.on_seed) machine.on_seed(t);
+  machine.random_state = std::bit_cast<std::uint32_t>(static_cast<float>(t));
+}
+
+double next_random(Machine& machine) {
+  machine.random_state = 134'775'813u * machine.random_state + 1u;
+  return static_cast<double>(machine.random_state >> 1) / 2'147'483'648.0;
+}
+
+}  // namespace polvane

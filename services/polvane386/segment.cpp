@@ -1,0 +1,65 @@
+// polvane386's lines: clipping in single precision through the slope and
+// intercept, and the midpoint rule with ties stepping.
+#include "services/segment.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "services/common/outcode.h"
+#include "services/common/raster.h"
+
+namespace polvane {
+namespace {
+
+int round_half_even(float value) { return static_cast<int>(std::nearbyint(value)); }
+
+}  // namespace
+
+bool clip_segment(int& x1, int& y1, int& x2, int& y2) {
+  float from_x = static_cast<float>(x1), from_y = static_cast<float>(y1);
+  float to_x = static_cast<float>(x2), to_y = static_cast<float>(y2);
+  const bool vertical = x1 == x2;
+  float slope = 0.0f, intercept = 0.0f;
+  if (!vertical) {
+    slope = static_cast<float>(y2 - y1) / static_cast<float>(x2 - x1);
+    intercept = static_cast<float>(static_cast<double>(y1) - static_cast<double>(x1) * static_cast<double>(slope));
+  }
+  int code1 = outcode(from_x, from_y), code2 = outcode(to_x, to_y);
+  for (int moves = 0;; ++moves) {
+    if ((code1 | code2) == 0) break;
+    if ((code1 & code2) != 0 || moves == kMaxClipMoves) return false;
+    const bool first = code1 != 0;
+    float& x = first ? from_x : to_x;
+    float& y = first ? from_y : to_y;
+    const int code = first ? code1 : code2;
+    const auto y_on = [&](float edge) { return static_cast<float>(static_cast<double>(edge) * slope + intercept); };
+    const auto x_on = [&](float edge) { return static_cast<float>((static_cast<double>(edge) - intercept) / slope); };
+    if ((code & kLeft) != 0) {
+      x = 0.0f;
+      y = y_on(x);
+    } else if ((code & kRight) != 0) {
+      x = static_cast<float>(kMaxX);
+      y = y_on(x);
+    } else {
+      const float edge = (code & kTop) != 0 ? 0.0f : static_cast<float>(kMaxY);
+      if (vertical) {
+        y = std::clamp(y, 0.0f, static_cast<float>(kMaxY));
+      } else {
+        x = x_on(edge);
+        y = edge;
+      }
+    }
+    (first ? code1 : code2) = outcode(x, y);
+  }
+  x1 = round_half_even(from_x);
+  y1 = round_half_even(from_y);
+  x2 = round_half_even(to_x);
+  y2 = round_half_even(to_y);
+  return true;
+}
+
+void rasterise_segment(Surface& surface, int x1, int y1, int x2, int y2, std::uint8_t colour) {
+  rasterise_by_rule<2, 1>(surface, x1, y1, x2, y2, colour);
+}
+
+}  // namespace polvane

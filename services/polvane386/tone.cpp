@@ -1,0 +1,46 @@
+// polvane386's player: pitches from a table of timer divisors, starting on a
+// system tick and handing control back before the note is over.
+#include "services/tone.h"
+
+#include "services/clock.h"
+#include "services/keyboard.h"
+#include "services/notes.h"
+#include "services/stop.h"
+
+namespace polvane {
+namespace {
+
+constexpr int kOctaveZeroDivisors[12] = {18078, 17016, 16070, 15225, 14463, 13559,
+                                         12761, 12052, 11418, 10847, 10220, 9642};
+constexpr double kPlayerTickUs = 2048.0 / kTimerInputHz * 1e6;
+constexpr int kWholeNoteTicksAtTempoOne = 139'825;
+// The player gives control back while the last ten ticks of tone still sound.
+constexpr int kToneTicksAfterReturn = 10;
+
+void wait_until(Machine& machine, std::int64_t when_us) {
+  while (machine.platform.now_us() < when_us) {
+    machine.platform.wait_for_key_event(when_us);
+    take_key_events(machine);
+  }
+}
+
+}  // namespace
+
+void play_notes(Machine& machine, std::string_view notes) {
+  const auto parsed = parse_notes(notes);
+  if (!parsed || parsed->size() != 1) error_stop(machine, ErrorNumber::illegal_function_call, ErrorPlace::playing_notes);
+  const NoteToPlay& note = parsed->front();
+  const int divisor = kOctaveZeroDivisors[note.pitch] >> note.octave;
+  const int note_ticks = kWholeNoteTicksAtTempoOne / kTempo / note.length;
+  const int rest_ticks = note_ticks / 8;
+  const int tone_ticks = note_ticks - rest_ticks;
+
+  const std::int64_t start_us = next_tick_us(machine.platform.now_us());
+  wait_until(machine, start_us);
+  machine.platform.play_note(kTimerInputHz / divisor, tone_ticks * kPlayerTickUs, rest_ticks * kPlayerTickUs);
+  machine.tone.sound_end_us = start_us + static_cast<std::int64_t>(note_ticks * kPlayerTickUs + 0.5);
+  const int ticks_before_return = tone_ticks > kToneTicksAfterReturn ? tone_ticks - kToneTicksAfterReturn : 0;
+  wait_until(machine, start_us + static_cast<std::int64_t>(ticks_before_return * kPlayerTickUs + 0.5));
+}
+
+}  // namespace polvane

@@ -1,0 +1,61 @@
+// The graphics screen and the text console drawn on it.
+//
+// 640 x 480 pixels in 16 colours, with 80 x 30 opaque 8 x 16 character cells
+// on the same pixels: text painted over a line replaces it inside its cells,
+// a line drawn across text changes those pixels of the text.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "services/machine.h"
+
+namespace polvane {
+
+inline constexpr int kTextColumns = 80;
+inline constexpr int kTextRows = 30;
+inline constexpr int kCellWidth = 8;
+inline constexpr int kCellHeight = 16;
+
+// Enters the screen: all pixels 0, foreground 15, cursor at row 1, column 1.
+// Error stop 5 when the host has no such screen.
+void open_screen(Machine& machine);
+
+// Foreground for all later text and for lines drawn without a colour.
+void set_colour(Machine& machine, std::uint8_t colour);
+
+// Every pixel 0, cursor to row 1, column 1; the foreground stays.
+void clear_screen(Machine& machine);
+
+// One item under the fit rule: it moves to the next row rather than be split.
+void print_text(Machine& machine, std::string_view text);
+void print_line(Machine& machine, std::string_view text);
+void print_count(Machine& machine, std::int16_t n);
+void end_line(Machine& machine);
+
+// Draws the segment, clipped to the screen, in `colour` (the foreground when
+// omitted). Drawing it again in colour 0, either way round, removes exactly it.
+void draw_segment(Machine& machine, std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2);
+void draw_segment(Machine& machine, std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2,
+                  std::uint8_t colour);
+
+// Prints a prompt exactly as passed: no fit rule, nothing appended.
+void print_prompt(Machine& machine, std::string_view prompt);
+
+// The number format: sign or blank, digits, one trailing blank.
+std::string format_count(std::int16_t n);
+
+// The rows that scroll are 1..text_window_bottom().
+int text_window_bottom();
+
+// Writes one character at the cursor with this program's wrap rule.
+void put_character(Machine& machine, std::uint8_t character);
+
+// Low-level cell painting for the console and the line editors.
+void paint_cell(Screen& screen, int row, int column, std::uint8_t character, std::uint8_t colour);
+void xor_cell_rows(Screen& screen, int row, int column, int first_pixel_row, int last_pixel_row,
+                   std::uint8_t colour);
+void scroll_text_window(Screen& screen);
+
+}  // namespace polvane
