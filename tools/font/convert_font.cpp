@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "services/code_page_437.h"
+#include "platform/code_page_437.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// The PC character set: each byte's glyph as a Unicode character.
+// The PC character set (code page 437): each byte's glyph as a Unicode character.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "services/code_page_437.h"
+#include "platform/code_page_437.h"
 
 #include <array>
 

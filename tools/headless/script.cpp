@@ -1,0 +1,190 @@
+#include "tools/headless/script.h"
+
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <map>
+
+#include "platform/pc_keys.h"
+#include "platform/code_page_437.h"
+
+namespace polvane {
+namespace {
+
+KeyEvent character_key(std::uint8_t character) { return {KeyEventKind::keystroke, character, 0}; }
+KeyEvent extended_key(std::uint8_t scan_code) { return {KeyEventKind::keystroke, 0, scan_code}; }
+
+const std::map<std::string, KeyEvent, std::less<>>& named_keys() {
+  static const auto* const table = [] {
+    auto* keys = new std::map<std::string, KeyEvent, std::less<>>{
+        {"Enter", character_key(13)},     {"Esc", character_key(27)},
+        {"Backspace", character_key(8)},  {"Tab", character_key(9)},
+        {"Space", character_key(' ')},    {"lt", character_key('<')},
+        {"Del", extended_key(pc_key::kDelete)},     {"Ins", extended_key(pc_key::kInsert)},
+        {"Home", extended_key(pc_key::kHome)},      {"End", extended_key(pc_key::kEnd)},
+        {"PgUp", extended_key(pc_key::kPageUp)},    {"PgDn", extended_key(pc_key::kPageDown)},
+        {"Up", extended_key(pc_key::kUp)},          {"Down", extended_key(pc_key::kDown)},
+        {"Left", extended_key(pc_key::kLeft)},      {"Right", extended_key(pc_key::kRight)},
+        {"F11", extended_key(pc_key::kF11)},        {"F12", extended_key(pc_key::kF12)},
+        {"Ctrl+Left", extended_key(pc_key::kCtrlLeft)}, {"Ctrl+Right", extended_key(pc_key::kCtrlRight)},
+        {"Ctrl+Home", extended_key(pc_key::kCtrlHome)}, {"Ctrl+End", extended_key(pc_key::kCtrlEnd)},
+        {"Shift+Tab", extended_key(pc_key::kShiftTab)},
+        {"Ctrl+Break", {KeyEventKind::break_request, 0, 0}},
+        {"Shift", {KeyEventKind::key_down_only, 0, 0}},
+        {"Ctrl", {KeyEventKind::key_down_only, 0, 0}},
+        {"Alt", {KeyEventKind::key_down_only, 0, 0}},
+    };
+    for (int f = 1; f <= 10; ++f) {
+      (*keys)["F" + std::to_string(f)] = extended_key(static_cast<std::uint8_t>(pc_key::kF1 + f - 1));
+    }
+    for (char letter = 'A'; letter <= 'Z'; ++letter) {
+      (*keys)[std::string("Ctrl+") + letter] = character_key(static_cast<std::uint8_t>(letter - 'A' + 1));
+      (*keys)[std::string("Alt+") + letter] = extended_key(pc_key::letter_scan_code(letter));
+    }
+    return keys;
+  }();
+  return *table;
+}
+
+// One UTF-8 character from `text` at `at`, or nothing if the bytes are not one.
+std::optional<char32_t> decode_utf8(std::string_view text, std::size_t& at) {
+  const auto lead = static_cast<unsigned char>(text[at]);
+  int extra = 0;
+  char32_t value = 0;
+  if (lead < 0x80) value = lead;
+  else if ((lead & 0xE0u) == 0xC0u) { extra = 1; value = lead & 0x1Fu; }
+  else if ((lead & 0xF0u) == 0xE0u) { extra = 2; value = lead & 0x0Fu; }
+  else if ((lead & 0xF8u) == 0xF0u) { extra = 3; value = lead & 0x07u; }
+  else return std::nullopt;
+  if (at + static_cast<std::size_t>(extra) >= text.size()) return std::nullopt;
+  for (int i = 1; i <= extra; ++i) {
+    const auto next = static_cast<unsigned char>(text[at + static_cast<std::size_t>(i)]);
+    if ((next & 0xC0u) != 0x80u) return std::nullopt;
+    value = (value << 6) | (next & 0x3Fu);
+  }
+  at += static_cast<std::size_t>(extra) + 1;
+  return value;
+}
+
+std::optional<std::int64_t> parse_whole(std::string_view text) {
+  std::int64_t value = 0;
+  const auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (failure != std::errc() || end != text.data() + text.size() || value < 0) return std::nullopt;
+  return value;
+}
+
+std::optional<std::int64_t> parse_seconds_as_us(std::string_view text) {
+  double seconds = 0;
+  const auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+  if (failure != std::errc() || end != text.data() + text.size() || !std::isfinite(seconds) || seconds < 0 ||
+      seconds > 1e9) {
+    return std::nullopt;
+  }
+  return static_cast<std::int64_t>(std::llround(seconds * 1e6));
+}
+
+// Picture names become file names in the output folder: plain names only.
+bool is_safe_name(std::string_view name) {
+  if (name.empty() || name.size() > 64 || name.front() == '.') return false;
+  for (const char c : name) {
+    if (std::isalnum(static_cast<unsigned char>(c)) == 0 && c != '-' && c != '_' && c != '.') return false;
+  }
+  return name != "final" && name != "events";
+}
+
+}  // namespace
+
+std::optional<std::vector<KeyEvent>> parse_key_text(std::string_view text, std::string& error) {
+  std::vector<KeyEvent> keys;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    if (text[at] == '<') {
+      const std::size_t close = text.find('>', at);
+      if (close == std::string_view::npos) {
+        error = "unclosed '<' (write <lt> for a literal '<')";
+        return std::nullopt;
+      }
+      const std::string_view name = text.substr(at + 1, close - at - 1);
+      if (name.size() == 3 && name[0] == 'x' && std::isxdigit(static_cast<unsigned char>(name[1])) != 0 &&
+          std::isxdigit(static_cast<unsigned char>(name[2])) != 0) {
+        const auto byte = static_cast<std::uint8_t>(std::stoi(std::string(name.substr(1)), nullptr, 16));
+        keys.push_back(byte == 0 ? extended_key(pc_key::kCtrl2) : character_key(byte));
+      } else if (const auto found = named_keys().find(name); found != named_keys().end()) {
+        keys.push_back(found->second);
+      } else {
+        error = "unknown key <" + std::string(name) + ">";
+        return std::nullopt;
+      }
+      at = close + 1;
+      continue;
+    }
+    const std::optional<char32_t> character = decode_utf8(text, at);
+    const std::optional<std::uint8_t> code =
+        !character ? std::nullopt
+                   : (*character < 0x80 ? std::optional<std::uint8_t>(static_cast<std::uint8_t>(*character))
+                                        : unicode_to_code_page_437(*character));
+    if (!code) {
+      error = "a character the PC character set does not have";
+      return std::nullopt;
+    }
+    keys.push_back(character_key(*code));
+  }
+  return keys;
+}
+
+bool parse_script(std::string_view text, std::vector<ScriptStep>& steps, ScriptError& error) {
+  steps.clear();
+  int line_number = 0;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(start, end - start);
+    start = end + 1;
+    ++line_number;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    const std::size_t first = line.find_first_not_of(" \t");
+    if (first == std::string_view::npos || line[first] == '#') continue;
+    line.remove_prefix(first);
+    const std::size_t space = line.find(' ');
+    const std::string_view word = line.substr(0, space);
+    const std::string_view argument = space == std::string_view::npos ? std::string_view{} : line.substr(space + 1);
+
+    ScriptStep step;
+    step.line = line_number;
+    const auto fail = [&](std::string message) {
+      error = {line_number, std::move(message)};
+      return false;
+    };
+    if (word == "keys") {
+      step.kind = StepKind::keys;
+      std::string key_error;
+      const auto keys = parse_key_text(argument, key_error);
+      if (!keys) return fail(key_error);
+      step.keys = *keys;
+    } else if (word == "wait") {
+      if (!argument.empty()) return fail("'wait' takes nothing");
+      step.kind = StepKind::wait;
+    } else if (word == "passes") {
+      step.kind = StepKind::passes;
+      const auto count = parse_whole(argument);
+      if (!count || *count == 0) return fail("'passes' takes a whole number above 0");
+      step.count = *count;
+    } else if (word == "advance") {
+      step.kind = StepKind::advance;
+      const auto duration = parse_seconds_as_us(argument);
+      if (!duration) return fail("'advance' takes seconds, 0 or more");
+      step.duration_us = *duration;
+    } else if (word == "snap") {
+      step.kind = StepKind::snap;
+      if (!is_safe_name(argument)) return fail("'snap' takes a plain name: letters, digits, '-', '_', '.'");
+      step.name = argument;
+    } else {
+      return fail("unknown step '" + std::string(word) + "'");
+    }
+    steps.push_back(std::move(step));
+  }
+  return true;
+}
+
+}  // namespace polvane
