@@ -1,0 +1,124 @@
+// Building, drawing and smoothing one polyline.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "app/polyline.h"
+#include "services/clock.h"
+#include "services/random.h"
+#include "services/screen.h"
+#include "tests/support/machine_fixture.h"
+
+namespace polvane {
+namespace {
+
+using testing::lit_pixels;
+
+TEST(PolylineRows, EvenlySpacedFromTenToFourHundredEighty) {
+  const std::int16_t four[] = {10, 128, 245, 362, 480};
+  for (int k = 0; k <= 4; ++k) EXPECT_EQ(polyline_row(k, 4), four[k]) << k;
+  EXPECT_EQ(polyline_row(0, 32766), 10);
+  EXPECT_EQ(polyline_row(32766, 32766), 480);
+}
+
+TEST(PolylineRows, UseSixtyFourBitMantissas) {
+  // 95/188 rounded to 64 bits, times 470, falls just below 237.5: 247, where doubles give 248.
+  EXPECT_EQ(polyline_row(95, 188), 247);
+  EXPECT_EQ(polyline_row(190, 376), 247);
+  EXPECT_EQ(polyline_row(94, 188), 245);
+}
+
+// Where the host's long double has a 64-bit mantissa it is the reference.
+TEST(PolylineRows, MatchTheHostsExtendedPrecisionWhereItHasIt) {
+  if (std::numeric_limits<long double>::digits != 64) GTEST_SKIP() << "long double is not 64-bit-mantissa here";
+  for (int n : {1, 2, 3, 7, 10, 99, 188, 376, 1000, 4097, 9999, 32766}) {
+    for (int k = 0; k <= n; ++k) {
+      volatile long double quotient = static_cast<long double>(k) / n;
+      volatile long double scaled = quotient * 470;
+      volatile long double row = scaled + 10;
+      const long double nearest = std::nearbyint(row);
+      ASSERT_EQ(polyline_row(k, n), static_cast<int>(nearest)) << k << "/" << n;
+    }
+  }
+}
+
+class PolylineTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test.open();
+    set_colour(machine(), 11);
+  }
+  Machine& machine() { return *test.machine; }
+  const Surface& surface() { return test.machine->screen.surface; }
+  testing::TestMachine test;
+  Polyline polyline;
+};
+
+TEST_F(PolylineTest, BuildDrawsOneRandomColumnPerPointInsideTheBand) {
+  seed_random(machine(), 36000.5);
+  build(machine(), polyline, 50);
+  testing::TestMachine reference;
+  seed_random(*reference.machine, 36000.5);
+  for (int k = 0; k <= 50; ++k) {
+    const double r = next_random(*reference.machine);
+    EXPECT_EQ(polyline.x[static_cast<std::size_t>(k)], static_cast<std::int16_t>(std::nearbyint(160 + r * 320)));
+    EXPECT_GE(polyline.x[static_cast<std::size_t>(k)], 160);
+    EXPECT_LE(polyline.x[static_cast<std::size_t>(k)], 480);
+    EXPECT_EQ(polyline.y[static_cast<std::size_t>(k)], polyline_row(k, 50));
+  }
+}
+
+TEST_F(PolylineTest, OneSegmentDrawsNothing) {
+  build(machine(), polyline, 1);
+  draw_all(machine(), polyline);
+  smoothing_pass(machine(), polyline);
+  EXPECT_EQ(lit_pixels(surface()), 0);
+}
+
+TEST_F(PolylineTest, TwoSegmentsSettleAfterOnePass) {
+  build(machine(), polyline, 2);
+  polyline.x[0] = 161;
+  polyline.x[1] = 400;
+  polyline.x[2] = 164;
+  draw_all(machine(), polyline);
+  smoothing_pass(machine(), polyline);
+  EXPECT_EQ(polyline.x[1], 162);  // 162.5 goes to the even neighbour
+  const Surface after_one = surface();
+  smoothing_pass(machine(), polyline);
+  EXPECT_EQ(polyline.x[1], 162);
+  EXPECT_EQ(surface().pixels, after_one.pixels);
+}
+
+TEST_F(PolylineTest, PassUpdatesInPlaceFromTheLeft) {
+  build(machine(), polyline, 4);
+  const std::int16_t start[] = {200, 400, 200, 400, 300};
+  for (int k = 0; k <= 4; ++k) polyline.x[static_cast<std::size_t>(k)] = start[k];
+  smoothing_pass(machine(), polyline);
+  // x1 = (200 + 200) / 2 = 200; x2 = (200 + 400) / 2 = 300; x3 = (300 + 300) / 2 = 300.
+  EXPECT_EQ(polyline.x[1], 200);
+  EXPECT_EQ(polyline.x[2], 300);
+  EXPECT_EQ(polyline.x[3], 300);
+}
+
+}  // namespace
+}  // namespace polvane
+
+namespace polvane {
+namespace {
+
+TEST(Pause, LastsAboutTwoTicks) {
+  for (const std::int64_t start_us : {std::int64_t{43'200'000'000}, kDayUs - 60'000, kDayUs - 1}) {
+    testing::TestMachine test{HeadlessPlatform(start_us)};
+    pause(*test.machine);  // across midnight too: it must end
+    const std::int64_t waited_us = test.platform.clock_us() - start_us;
+    // The day's last tick is short, so across midnight the pause may be too.
+    if (start_us < kDayUs - 200'000) {
+      EXPECT_GE(waited_us, 100'000) << start_us;
+    }
+    EXPECT_LT(waited_us, 170'000) << start_us;
+  }
+}
+
+}  // namespace
+}  // namespace polvane

@@ -1,0 +1,143 @@
+// The whole program from the title screen to its end, driven by scripts.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/machine_fixture.h"
+
+namespace polvane {
+namespace {
+
+using testing::cell_colour;
+using testing::is_polvane;
+using testing::row_text;
+using testing::run_script;
+using testing::snapshot;
+
+// The count a header shows; the polyline never reaches its first columns.
+std::string shown_count(const Surface& surface) {
+  const std::string row = row_text(surface, 1);
+  return row.substr(0, row.find("  points"));
+}
+
+TEST(TitleScreen, TextsRowsAndColours) {
+  const Recording run = run_script({"wait", "snap title"});
+  const Surface& title = snapshot(run, "title");
+  struct Row {
+    int row;
+    const char* text;
+    int colour;
+  };
+  const Row rows[] = {
+      {1, "afvlakking van een N-polygoon", 15},
+      {2, "demping door formule xk=.5*(xk-1 + xk+1)", 15},
+      {3, "geef range op voor N (min, max)", 15},
+      {4, "", 0},
+      {5, "smoothing an N-polyline", 15},
+      {6, "thru formula Xk = .5 * (Xk-1 + Xk+1)", 15},
+      {7, "give range min-max for N", 15},
+      {8, "", 0},
+      {9, "Druk toets = NEXT N/Press a key = NEXT N", 15},
+      {10, "****************************************", 15},
+      {11, "", 0}, {12, "", 0}, {13, "", 0},
+      {14, "     Credits: Tolvaren 1997", 10},
+      {15, "", 0}, {16, "", 0}, {17, "", 0},
+      {18, "     -> Toets/Key...", 3},
+      {19, "", 0},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(row_text(title, row.row), row.text) << "row " << row.row;
+    const int first_ink_column = static_cast<int>(std::string(row.text).find_first_not_of(' ')) + 1;
+    if (row.colour != 0) {
+      EXPECT_EQ(cell_colour(title, row.row, first_ink_column), row.colour) << "row " << row.row;
+    }
+  }
+  for (int row = 19; row <= 30; ++row) EXPECT_EQ(row_text(title, row), "") << row;
+  EXPECT_EQ(run.status, kStatusScriptExhausted);
+}
+
+TEST(TitleScreen, AnEarlierKeyIsConsumedAndThePressThatEndsTheWaitIsTyped) {
+  const Recording run = run_script({"keys q", "wait", "keys 7", "wait", "snap typed"});
+  EXPECT_EQ(row_text(snapshot(run, "typed"), 1).substr(0, 25), "Range min. n1 (0 = END):7");
+}
+
+TEST(RangeDialogue, EnterAloneAtTheFirstPromptEndsWithoutTheSecond) {
+  const Recording run = run_script({"wait", "keys x", "wait", "keys <Enter>"});
+  EXPECT_EQ(run.status, 0);
+  const Surface& last = snapshot(run, "final");
+  EXPECT_EQ(row_text(last, 1), "Range min. n1 (0 = END):");
+  EXPECT_EQ(row_text(last, 2), "");
+}
+
+TEST(RangeDialogue, ZeroAtTheSecondPromptEnds) {
+  const Recording run = run_script({"wait", "keys x", "wait", "keys 4<Enter>0<Enter>"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(row_text(snapshot(run, "final"), 2), "Range max. n2 (0 = END):0");
+}
+
+TEST(RangeDialogue, LowerAboveUpperEndsAfterTheSecondAnswer) {
+  const Recording run = run_script({"wait", "keys x", "wait", "keys 9<Enter>3<Enter>"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(row_text(snapshot(run, "final"), 3), "");
+}
+
+TEST(CountLoop, OneCountOfFiveThenAnyKeyEnds) {
+  const Recording run = run_script({"wait", "keys x", "wait", "keys 5<Enter>5<Enter>", "passes 2", "snap five",
+                                    "keys <Esc>"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(shown_count(snapshot(run, "five")), " 5");
+}
+
+TEST(CountLoop, TenToTenShowsEleven) {
+  const Recording run = run_script({"wait", "keys x", "wait", "keys 10<Enter>10<Enter>", "passes 1", "snap c",
+                                    "keys a"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(shown_count(snapshot(run, "c")), " 11");
+}
+
+TEST(CountLoop, GrowthByATenthWalksEightToThirty) {
+  std::vector<std::string> script = {"wait", "keys x", "wait", "keys 8<Enter>30<Enter>"};
+  const std::vector<std::string> expected = {" 8", " 9", " 11", " 13", " 15", " 17", " 19", " 22", " 25", " 28", " 31"};
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    script.push_back("passes 1");
+    script.push_back("snap count" + std::to_string(i));
+    script.push_back("keys a");
+  }
+  const Recording run = run_script(script);
+  EXPECT_EQ(run.status, 0);
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(shown_count(snapshot(run, "count" + std::to_string(i))), expected[i]) << i;
+  }
+  EXPECT_FALSE(run.script_exhausted);
+}
+
+TEST(CountLoop, KeysTypedDuringAPassAreReadOnePerPoll) {
+  // "a" moves on to the next count; the space, read at that count's first poll, ends.
+  const Recording run = run_script({"wait", "keys x", "wait", "keys 8<Enter>30<Enter>", "advance 0.2",
+                                    "keys a<Space>"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(shown_count(snapshot(run, "final")), " 9");
+}
+
+TEST(CountLoop, TheSpaceBarEnds) {
+  const Recording run = run_script({"wait", "keys x", "wait", "keys 20<Enter>900<Enter>", "passes 3",
+                                    "keys <Space>"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(shown_count(snapshot(run, "final")), " 22");
+}
+
+TEST(CountLoop, SameScriptSameRun) {
+  const std::vector<std::string> script = {"wait", "keys x", "wait", "keys 5<Enter>5<Enter>", "passes 3", "snap p",
+                                           "keys <Space>"};
+  const Recording first = run_script(script);
+  const Recording second = run_script(script);
+  EXPECT_EQ(first.events, second.events);
+  EXPECT_EQ(snapshot(first, "p").pixels, snapshot(second, "p").pixels);
+  // The seed is the time of day, so another start time draws another polyline.
+  const Recording later = run_script(script, kDefaultStartUs + 3'600'000'000);
+  EXPECT_NE(snapshot(first, "p").pixels, snapshot(later, "p").pixels);
+}
+
+}  // namespace
+}  // namespace polvane

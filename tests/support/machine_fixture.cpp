@@ -1,0 +1,65 @@
+#include "tests/support/machine_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "services/screen.h"
+#include "tools/headless/screen_text.h"
+
+namespace polvane::testing {
+
+void TestMachine::open() { open_screen(*machine); }
+
+std::string row_text(const Surface& surface, int row) {
+  std::istringstream lines(screen_text(surface));
+  std::string line;
+  for (int i = 1; i <= row && std::getline(lines, line); ++i) {
+  }
+  return line;
+}
+
+int cell_colour(const Surface& surface, int row, int column) {
+  int ink = 0;
+  for (int y = (row - 1) * 16; y < row * 16; ++y) {
+    for (int x = (column - 1) * 8; x < column * 8; ++x) {
+      const int colour = surface.pixels[static_cast<std::size_t>(y * kSurfaceWidth + x)];
+      if (colour == 0) continue;
+      if (ink != 0 && colour != ink) return -1;
+      ink = colour;
+    }
+  }
+  return ink;
+}
+
+int lit_pixels(const Surface& surface) {
+  int count = 0;
+  for (const std::uint8_t pixel : surface.pixels) count += pixel != 0 ? 1 : 0;
+  return count;
+}
+
+bool pixel_lit(const Surface& surface, int x, int y) {
+  return surface.pixels[static_cast<std::size_t>(y * kSurfaceWidth + x)] != 0;
+}
+
+Recording run_script(const std::vector<std::string>& lines, std::int64_t start_us) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  std::vector<ScriptStep> steps;
+  ScriptError error;
+  EXPECT_TRUE(parse_script(text, steps, error)) << "line " << error.line << ": " << error.message;
+  return record_run(steps, start_us);
+}
+
+const Surface& snapshot(const Recording& recording, const std::string& name) {
+  for (const Snapshot& shot : recording.snapshots) {
+    if (shot.name == name) return *shot.surface;
+  }
+  ADD_FAILURE() << "no snapshot " << name;
+  static const Surface empty;
+  return empty;
+}
+
+bool is_polvane() { return this_program() == Program::polvane; }
+
+}  // namespace polvane::testing
