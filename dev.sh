@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# Builds, runs and tests polvane on a Debian or Ubuntu machine, installing
+# whatever Debian packages are missing first.
+#
+#   ./dev.sh run [polvane|polvane386]   build and run a program (default polvane)
+#   ./dev.sh test                       build and run the whole test suite
+#   ./dev.sh build                      build only
+#   ./dev.sh bench                      build and run the benchmarks
+#   ./dev.sh sanitize                   the test suite under ASan and UBSan
+#   ./dev.sh fuzz [SECONDS]             each fuzz target for a while (default 60 s)
+set -euo pipefail
+cd "$(dirname "$0")"
+
+BUILD_DIR=${BUILD_DIR:-build}
+PACKAGES=(build-essential cmake pkg-config libsdl2-dev libpng-dev zlib1g-dev libgtest-dev libgmock-dev
+          libbenchmark-dev xvfb xdotool x11-apps imagemagick clang)
+
+install_missing_packages() {
+  local missing=()
+  for package in "${PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "dev.sh: installing ${missing[*]}"
+  local sudo=()
+  [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+  "${sudo[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+jobs() { nproc 2>/dev/null || echo 2; }
+
+build() {
+  install_missing_packages
+  cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  cmake --build "$BUILD_DIR" -j "$(jobs)"
+}
+
+command=${1:-}
+case "$command" in
+  run)
+    program=${2:-polvane}
+    case "$program" in polvane|polvane386) ;; *) echo "dev.sh: run polvane or polvane386" >&2; exit 2 ;; esac
+    build
+    exec "$BUILD_DIR/bin/$program"
+    ;;
+  test)
+    build
+    ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$(jobs)"
+    ;;
+  build)
+    build
+    ;;
+  bench)
+    build
+    "$BUILD_DIR/bin/polvane_bench" "${@:2}"
+    ;;
+  sanitize)
+    BUILD_DIR=build-sanitize build -DPOLVANE_SANITIZE=ON -DPOLVANE_BENCH=OFF
+    ctest --test-dir build-sanitize --output-on-failure -j "$(jobs)"
+    ;;
+  fuzz)
+    seconds=${2:-60}
+    install_missing_packages
+    cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DPOLVANE_FUZZ=ON -DPOLVANE_DESKTOP=OFF \
+      -DPOLVANE_TESTS=OFF -DPOLVANE_BENCH=OFF >/dev/null
+    cmake --build build-fuzz -j "$(jobs)"
+    for target in build-fuzz/bin/fuzz_*; do
+      echo "dev.sh: fuzzing $(basename "$target") for ${seconds} s"
+      "$target" -max_total_time="$seconds" -print_final_stats=0 2>&1 | tail -n 2
+    done
+    ;;
+  *)
+    sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//'
+    exit 2
+    ;;
+esac
