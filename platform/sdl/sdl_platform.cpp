@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdio>
 #include <ctime>
+#include <string>
 
 #include "platform/palette.h"
 #include "platform/sdl/sdl_audio.h"
@@ -32,6 +33,15 @@ std::int64_t local_time_of_day_us() {
   localtime_r(&now.tv_sec, &local);
   const std::int64_t seconds = (local.tm_hour * 60 + local.tm_min) * 60 + local.tm_sec;
   return seconds * 1'000'000 + now.tv_nsec / 1'000;
+}
+
+// SDL falls back to drivers that draw into memory when there is no display;
+// a person sees nothing then, unless they asked for such a driver by name.
+bool video_driver_shows_a_window() {
+  const std::string driver = SDL_GetCurrentVideoDriver();
+  if (driver != "offscreen" && driver != "dummy") return true;
+  const char* requested = SDL_getenv("SDL_VIDEODRIVER");
+  return requested != nullptr && driver == requested;
 }
 
 std::array<Uint32, 16> argb_palette() {
@@ -74,6 +84,12 @@ SdlPlatform::~SdlPlatform() {
 bool SdlPlatform::open_screen(const Surface& surface, std::string& failure_reason) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     failure_reason = SDL_GetError();
+    return false;
+  }
+  if (!video_driver_shows_a_window()) {
+    failure_reason = std::string("no display to show a window on (SDL fell back to its '") +
+                     SDL_GetCurrentVideoDriver() + "' video driver; is DISPLAY or WAYLAND_DISPLAY set?)";
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return false;
   }
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");  // crisp pixels; must precede the texture
