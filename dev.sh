@@ -53,7 +53,10 @@ case "$command" in
     ;;
   bench)
     build
-    "$BUILD_DIR/bin/polvane_bench" "${@:2}"
+    for program in polvane polvane386; do
+      echo "== $program"
+      "$BUILD_DIR/bin/polvane_bench_$program" "${@:2}"
+    done
     ;;
   sanitize)
     BUILD_DIR=build-sanitize build -DPOLVANE_SANITIZE=ON -DPOLVANE_BENCH=OFF

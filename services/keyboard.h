@@ -27,13 +27,20 @@ bool take_keystroke(Machine& machine, Keystroke& keystroke);
 // Empties the keyboard buffer.
 void flush_keyboard(Machine& machine);
 
-// One step of the program flow: a printed line, a drawn segment, an
-// assignment or a test. Takes the host's events now and then, and in
-// polvane stops at once on a break request.
-void step(Machine& machine);
-
 // Moves every key event the platform holds into the machine.
 void take_key_events(Machine& machine);
+
+// Stops the program if a break request waits and this program looks at it
+// in its steps (polvane does, polvane386 does not).
+void check_break_at_step(Machine& machine);
+
+// One step of the program flow: a printed line, a drawn segment, an
+// assignment or a test. Takes the host's events now and then, and in
+// polvane stops at once on a break request. Inline: it runs for every segment.
+inline void step(Machine& machine) {
+  if (--machine.keyboard.steps_until_events <= 0) take_key_events(machine);
+  if (machine.keyboard.break_requested) check_break_at_step(machine);
+}
 
 std::string key_text(Keystroke keystroke);
 

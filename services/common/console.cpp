@@ -84,7 +84,11 @@ void draw_segment(Machine& machine, std::int16_t x1, std::int16_t y1, std::int16
                   std::uint8_t colour) {
   step(machine);
   int from_x = x1, from_y = y1, to_x = x2, to_y = y2;
-  if (!clip_segment(from_x, from_y, to_x, to_y)) return;
+  const auto on_screen = [](int x, int y) {
+    return static_cast<unsigned>(x) < kSurfaceWidth && static_cast<unsigned>(y) < kSurfaceHeight;
+  };
+  // Nearly every segment lies on the screen: clipping would leave it as it is.
+  if (!(on_screen(from_x, from_y) && on_screen(to_x, to_y)) && !clip_segment(from_x, from_y, to_x, to_y)) return;
   rasterise_segment(machine.screen.surface, from_x, from_y, to_x, to_y, colour);
 }
 

@@ -52,10 +52,7 @@ void take_key_events(Machine& machine) {
   }
 }
 
-void step(Machine& machine) {
-  if (--machine.keyboard.steps_until_events <= 0) take_key_events(machine);
-  check_break_at(machine, BreakPoint::step);
-}
+void check_break_at_step(Machine& machine) { check_break_at(machine, BreakPoint::step); }
 
 std::string key_text(Keystroke keystroke) {
   std::string text(1, static_cast<char>(keystroke.character));
