@@ -3,11 +3,14 @@
 # whatever Debian packages are missing first.
 #
 #   ./dev.sh run [polvane|polvane386]   build and run a program (default polvane)
-#   ./dev.sh test                       build and run the whole test suite
+#   ./dev.sh test                       build and run the whole test suite: the tests, the same
+#                                       tests under ASan and UBSan, and each fuzz target briefly
+#   ./dev.sh check                      only the tests, in the normal build
 #   ./dev.sh build                      build only
 #   ./dev.sh bench                      build and run the benchmarks
 #   ./dev.sh sanitize                   the test suite under ASan and UBSan
 #   ./dev.sh fuzz [SECONDS]             each fuzz target for a while (default 60 s)
+#   ./dev.sh soak [ROUNDS]              long headless runs of both programs (default 200)
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -45,6 +48,11 @@ case "$command" in
     exec "$BUILD_DIR/bin/$program"
     ;;
   test)
+    "$0" check
+    "$0" sanitize
+    "$0" fuzz 20
+    ;;
+  check)
     build
     ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$(jobs)"
     ;;
@@ -62,19 +70,29 @@ case "$command" in
     BUILD_DIR=build-sanitize build -DPOLVANE_SANITIZE=ON -DPOLVANE_BENCH=OFF
     ctest --test-dir build-sanitize --output-on-failure -j "$(jobs)"
     ;;
+  soak)
+    build
+    for program in polvane polvane386; do "$BUILD_DIR/bin/polvane-soak-$program" "${2:-200}"; done
+    ;;
   fuzz)
     seconds=${2:-60}
     install_missing_packages
     cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DPOLVANE_FUZZ=ON -DPOLVANE_DESKTOP=OFF \
       -DPOLVANE_TESTS=OFF -DPOLVANE_BENCH=OFF >/dev/null
     cmake --build build-fuzz -j "$(jobs)"
+    mkdir -p build-fuzz/corpus
     for target in build-fuzz/bin/fuzz_*; do
-      echo "dev.sh: fuzzing $(basename "$target") for ${seconds} s"
-      "$target" -max_total_time="$seconds" -print_final_stats=0 2>&1 | tail -n 2
+      name=$(basename "$target")
+      echo "dev.sh: fuzzing $name for ${seconds} s"
+      mkdir -p "build-fuzz/corpus/$name"
+      # A crash stops the run with a non-zero status and leaves its input in build-fuzz/.
+      (cd build-fuzz && "bin/$name" -max_total_time="$seconds" "corpus/$name" "../tests/fuzz/seeds" \
+         >"$name.log" 2>&1) || { tail -n 40 "build-fuzz/$name.log"; exit 1; }
+      tail -n 1 "build-fuzz/$name.log"
     done
     ;;
   *)
-    sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//'
+    sed -n '2,13p' "$0" | sed 's/^# \{0,1\}//'
     exit 2
     ;;
 esac
