@@ -25,6 +25,7 @@ extern "C" void on_terminate(int) { terminate_signalled = 1; }
 
 constexpr std::int64_t kEventIntervalUs = 1'000;  // a key typed mid-pass is in the buffer within a millisecond
 constexpr int kLongestSleepMs = 10;               // so a signal is noticed while the program sleeps
+constexpr int kCallsBetweenClockReads = 16;       // about a thousand steps: a few microseconds
 
 std::int64_t local_time_of_day_us() {
   timespec now{};
@@ -209,6 +210,10 @@ void SdlPlatform::take_events() {
 }
 
 bool SdlPlatform::next_key_event(KeyEvent& event) {
+  // Called every few dozen steps of the passes: even reading the clock each
+  // time would cost them several per cent, so look at it every so many calls.
+  if (events_.empty() && ++calls_since_clock_ < kCallsBetweenClockReads) return false;
+  calls_since_clock_ = 0;
   const std::int64_t now = now_us();
   if (now - last_events_us_ >= kEventIntervalUs || !events_.empty()) {
     if (events_.empty()) take_events();

@@ -43,6 +43,7 @@ class SdlPlatform final : public Platform {
   std::int64_t start_local_us_ = 0;
   std::chrono::steady_clock::time_point start_{};
   std::int64_t last_events_us_ = 0;
+  int calls_since_clock_ = 0;
   std::int64_t last_present_us_ = 0;
   std::int64_t frame_us_ = 16'667;
   bool modifiers_block_text_ = false;
