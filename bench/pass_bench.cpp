@@ -82,7 +82,7 @@ void BM_SmoothingPass(benchmark::State& state) {
   }
   count_passes(state, n);
 }
-BENCHMARK(BM_SmoothingPass)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Arg(32766);
+BENCHMARK(BM_SmoothingPass)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Arg(32766)->UseRealTime();
 
 // The floor: the same pass as the simplest loop that does the same work, on a bare byte array.
 template <int kScale, int kOffset>
@@ -141,7 +141,7 @@ void BM_BareLoopPass(benchmark::State& state) {
   }
   count_passes(state, n);
 }
-BENCHMARK(BM_BareLoopPass)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Arg(32766);
+BENCHMARK(BM_BareLoopPass)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Arg(32766)->UseRealTime();
 
 }  // namespace
 }  // namespace polvane

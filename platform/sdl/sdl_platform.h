@@ -1,11 +1,16 @@
 // The desktop machine: an SDL2 window that shows the surface, the host's
 // keyboard as a PC's, its audio device as the speaker, and the terminal the
 // program was started from as the text console.
+//
+// The program runs on a thread of its own, as it did on its PC: nothing it
+// waits for is ours. The main thread keeps the window: it takes the host's
+// events and presents the surface at the display's pace, so presenting never
+// slows the passes. The two meet in a small shared record, under one lock.
 #pragma once
 
 #include <chrono>
 #include <cstdint>
-#include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -13,7 +18,8 @@
 
 namespace polvane {
 
-struct SdlWindow;  // the window, its renderer and texture; SDL types stay in the .cpp
+struct SdlShared;  // what the two threads share
+struct SdlWindow;  // the window, renderer, texture and audio; SDL types stay in the .cpp
 
 class SdlPlatform final : public Platform {
  public:
@@ -22,6 +28,12 @@ class SdlPlatform final : public Platform {
   SdlPlatform(const SdlPlatform&) = delete;
   SdlPlatform& operator=(const SdlPlatform&) = delete;
 
+  // Runs `program` on its own thread with this platform, keeps the window on
+  // the calling thread (the main one) until the program returns, and returns
+  // its status. Call once.
+  int run(const std::function<int(Platform&)>& program);
+
+  // The Platform calls, made by the program's thread.
   bool open_screen(const Surface& surface, std::string& failure_reason) override;
   void close_screen() override;
   std::int64_t now_us() override;
@@ -33,20 +45,20 @@ class SdlPlatform final : public Platform {
   void write_console_line(std::string_view text) override;
 
  private:
-  void take_events();
-  void present_if_due(std::int64_t now);
+  // The program's thread: hands the surface over when the main thread asks for a frame.
+  void hand_over_frame_if_wanted();
+  // The main thread's parts.
+  void keep_window();
+  void take_host_events();
+  void serve_screen_request();
+  void present_frame();
 
   std::string title_;
+  std::unique_ptr<SdlShared> shared_;
   std::unique_ptr<SdlWindow> window_;
-  const Surface* surface_ = nullptr;
-  std::deque<KeyEvent> events_;
+  const Surface* surface_ = nullptr;  // the program's thread only
   std::int64_t start_local_us_ = 0;
   std::chrono::steady_clock::time_point start_{};
-  std::int64_t last_events_us_ = 0;
-  int calls_since_clock_ = 0;
-  std::int64_t last_present_us_ = 0;
-  std::int64_t frame_us_ = 16'667;
-  bool modifiers_block_text_ = false;
 };
 
 }  // namespace polvane

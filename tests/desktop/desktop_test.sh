@@ -18,7 +18,7 @@ display=$((90 + $$ % 400))
 while [ -e "/tmp/.X11-unix/X$display" ]; do display=$((display + 1)); done
 Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
 xvfb=$!
-cleanup() { kill "$xvfb" 2>/dev/null; pkill -P $$ 2>/dev/null; [ -n "${KEEP_WORK:-}" ] || rm -rf "$work"; echo "work: $work"; }
+cleanup() { kill "$xvfb" 2>/dev/null; pkill -P $$ 2>/dev/null; if [ -n "${KEEP_WORK:-}" ]; then echo "work: $work"; else rm -rf "$work"; fi; }
 trap cleanup EXIT
 for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.05; done
 export DISPLAY=":$display"

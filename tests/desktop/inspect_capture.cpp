@@ -5,7 +5,6 @@
 //   inspect_capture tone SAMPLES.f32 RATE HZ MS
 #include <png.h>
 
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -61,14 +60,14 @@ int check_polyline(const char* path) {
   }
   // Everything outside the header is one 8-connected piece, up to row 10.
   std::vector<int> stack{start};
-  int top = kHeight;
+  bool reaches_row_10 = false;
   while (!stack.empty()) {
     const int at = stack.back();
     stack.pop_back();
     if (lit[static_cast<std::size_t>(at)] != 1) continue;
     lit[static_cast<std::size_t>(at)] = 2;
     const int x = at % kWidth, y = at / kWidth;
-    if (x >= 160 && x <= 480) top = std::min(top, y);
+    reaches_row_10 = reaches_row_10 || (y == 10 && x >= 160 && x <= 480);
     for (int dy = -1; dy <= 1; ++dy) {
       for (int dx = -1; dx <= 1; ++dx) {
         const int nx = x + dx, ny = y + dy;
@@ -82,8 +81,9 @@ int check_polyline(const char* path) {
       return 1;
     }
   }
-  if (top != 10) {
-    std::fprintf(stderr, "the line reaches up to row %d, not 10\n", top);
+  // Text next to the line may join it above row 10, so only reaching row 10 counts.
+  if (!reaches_row_10) {
+    std::fprintf(stderr, "the line does not reach up to row 10\n");
     return 1;
   }
   return 0;
