@@ -101,6 +101,18 @@ if start polvane386; then
   [ "$status" = 0 ] && pass "polvane386: Ctrl+Break ends" || fail "polvane386: Ctrl+Break: status $status"
 fi
 
+# Ctrl+C in the terminal is the break key.
+headless interrupt polvane wait "keys x" wait "keys <Ctrl+Break>" wait "snap interrupted"
+if start polvane; then
+  xdotool key x
+  sleep 0.3
+  kill -INT "$pid"
+  shot interrupted; same_picture interrupted "$work/interrupt/interrupted.png" "polvane: interrupt signal is a break"
+  xdotool key k
+  stop_status
+  [ "$status" = 0 ] && pass "polvane: after the break, status 0" || fail "polvane: interrupt: status $status"
+fi
+
 # Closing the window, and a terminate signal, end the program.
 for program in polvane polvane386; do
   if start "$program"; then

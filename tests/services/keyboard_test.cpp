@@ -41,6 +41,15 @@ TEST_F(KeyboardTest, KeyTextsOfOrdinaryAndExtendedKeys) {
   EXPECT_EQ(read_key(machine()), "");
 }
 
+TEST_F(KeyboardTest, EveryByteAndEveryScanCodeReadsBackAsItsKeyText) {
+  for (int code = 0; code < 256; ++code) {
+    press(static_cast<std::uint8_t>(code));
+    EXPECT_EQ(read_key(machine()), std::string(1, static_cast<char>(code)).append(code == 0 ? 1 : 0, '\0')) << code;
+    press(0, static_cast<std::uint8_t>(code));
+    EXPECT_EQ(read_key(machine()), std::string(1, '\0') + static_cast<char>(code)) << "scan " << code;
+  }
+}
+
 TEST_F(KeyboardTest, ReadKeyOnAnEmptyBufferReturnsAtOnce) {
   const std::uint64_t polls = test.platform.empty_polls();
   EXPECT_EQ(read_key(machine()), "");

@@ -163,6 +163,20 @@ TEST(Break, InTheLineEditor) {
   }
 }
 
+TEST(CloseWindow, DuringThePasses) {
+  testing::TestMachine test;
+  int blocks = 0;
+  test.platform.driver = [&](HeadlessMoment moment) {
+    if (moment == HeadlessMoment::blocked) test.platform.type_text(++blocks == 1 ? "x" : "500\r900\r");
+    if (moment == HeadlessMoment::empty_poll && test.platform.empty_polls() == 3) {
+      test.platform.inject({KeyEventKind::close_request, 0, 0});
+    }
+  };
+  EXPECT_EQ(run_program(*test.machine), 0);
+  EXPECT_FALSE(test.platform.screen_open());
+  EXPECT_LT(test.platform.empty_polls(), 5u);  // at once, not at some later poll
+}
+
 // Closing the window ends at once; a report under way keeps its status.
 TEST(CloseWindow, EndsTheProgram) {
   struct Case {
