@@ -6,10 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "app/polyline.h"
+#include "bench/pass_setup.h"
 #include "platform/sdl/sdl_platform.h"
-#include "services/random.h"
-#include "services/screen.h"
 
 namespace polvane {
 namespace {
@@ -28,19 +26,9 @@ void BM_SmoothingPassDesktop(benchmark::State& state) {
       return 1;
     }
     host.close_screen();
-    open_screen(*machine);
-    set_colour(*machine, 11);
-    seed_random(*machine, 36000.5);
-    const auto n = static_cast<std::int16_t>(state.range(0));
     Polyline polyline;
-    build(*machine, polyline, n);
-    draw_all(*machine, polyline);
-    for (auto _ : state) {
-      smoothing_pass(*machine, polyline);
-      benchmark::DoNotOptimize(poll_key(*machine));
-    }
-    state.counters["passes/s"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    prepare_polyline(*machine, polyline, static_cast<std::int16_t>(state.range(0)));
+    run_passes(state, *machine, polyline);
     host.close_screen();
     return 0;
   });

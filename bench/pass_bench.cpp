@@ -10,7 +10,7 @@
 #include <random>
 #include <vector>
 
-#include "app/polyline.h"
+#include "bench/pass_setup.h"
 #include "platform/headless/headless_platform.h"
 #include "services/random.h"
 #include "services/screen.h"
@@ -59,28 +59,13 @@ void BM_DrawSegment(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawSegment)->Arg(0)->Arg(1)->Arg(2);
 
-void count_passes(benchmark::State& state, int n) {
-  state.counters["passes/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-  state.counters["segments/s"] =
-      benchmark::Counter(static_cast<double>(state.iterations()) * 4.0 * (n - 1), benchmark::Counter::kIsRate);
-}
-
 // One whole pass, erase, average, redraw, then the poll, through the real services.
 void BM_SmoothingPass(benchmark::State& state) {
-  const auto n = static_cast<std::int16_t>(state.range(0));
   HeadlessPlatform platform;
   auto machine = std::make_unique<Machine>(platform);
-  open_screen(*machine);
-  set_colour(*machine, 11);
-  seed_random(*machine, 36000.5);
   Polyline polyline;
-  build(*machine, polyline, n);
-  draw_all(*machine, polyline);
-  for (auto _ : state) {
-    smoothing_pass(*machine, polyline);
-    benchmark::DoNotOptimize(poll_key(*machine));
-  }
-  count_passes(state, n);
+  prepare_polyline(*machine, polyline, static_cast<std::int16_t>(state.range(0)));
+  run_passes(state, *machine, polyline);
 }
 BENCHMARK(BM_SmoothingPass)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Arg(32766)->UseRealTime();
 
@@ -139,7 +124,9 @@ void BM_BareLoopPass(benchmark::State& state) {
     else bare_pass<2, 1>(pixels.data(), polyline.x.get(), polyline.y.get(), n);
     benchmark::DoNotOptimize(pixels.data());
   }
-  count_passes(state, n);
+  state.counters["passes/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["segments/s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * 4.0 * (n - 1), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_BareLoopPass)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Arg(32766)->UseRealTime();
 
