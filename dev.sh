@@ -16,7 +16,7 @@ cd "$(dirname "$0")"
 
 BUILD_DIR=${BUILD_DIR:-build}
 PACKAGES=(build-essential cmake pkg-config libsdl2-dev libx11-dev libpng-dev zlib1g-dev libgtest-dev libgmock-dev
-          libbenchmark-dev xvfb xdotool x11-apps imagemagick clang)
+          libbenchmark-dev xvfb xdotool imagemagick procps clang libclang-rt-dev)
 
 install_missing_packages() {
   local missing=()

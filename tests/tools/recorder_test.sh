@@ -30,7 +30,9 @@ for program in polvane polvane386; do
   grep -q '^[0-9]*\.[0-9]\{6\} tone ' "$work/$program-1/events.log" || fail "$program: no tone logged"
   [ "$(tail -n 1 "$work/$program-1/events.log" | cut -d' ' -f2-)" = "exit 0" ] || fail "$program: last event not exit 0"
   head -n 1 "$work/$program-1/p.txt" | grep -q '^ 5  points' || fail "$program: no header in p.txt"
-  file "$work/$program-1/p.png" | grep -q '640 x 480' || fail "$program: p.png is not 640 x 480"
+  # The PNG header's width and height, big-endian: 640 and 480.
+  [ "$(od -An -tu1 -j16 -N8 "$work/$program-1/p.png" | tr -s ' ')" = " 0 0 2 128 0 0 1 224" ] \
+    || fail "$program: p.png is not 640 x 480"
 done
 
 # A key typed before the title's wait does not end it: the script runs out there.
