@@ -32,8 +32,8 @@ std::vector<Segment> segments_like(int kind) {
     const auto x = static_cast<std::int16_t>(160 + random() % 320);
     const auto y = static_cast<std::int16_t>(10 + random() % 400);
     if (kind == 0) {  // short and steep, as a large N gives them
-      segments.push_back({x, y, static_cast<std::int16_t>(x + static_cast<int>(random() % 3) - 1),
-                          static_cast<std::int16_t>(y + 1)});
+      segments.push_back(
+          {x, y, static_cast<std::int16_t>(x + static_cast<int>(random() % 3) - 1), static_cast<std::int16_t>(y + 1)});
     } else if (kind == 1) {  // long and flat
       segments.push_back({160, y, 480, static_cast<std::int16_t>(y + 40)});
     } else {  // cut at the bottom edge
@@ -54,7 +54,8 @@ void BM_DrawSegment(benchmark::State& state) {
     draw_segment(*machine, s.x1, s.y1, s.x2, s.y2, 11);
   }
   benchmark::DoNotOptimize(machine->screen.surface.pixels.data());
-  state.counters["segments/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["segments/s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   state.SetLabel(state.range(0) == 0 ? "short steep" : state.range(0) == 1 ? "long flat" : "clipped");
 }
 BENCHMARK(BM_DrawSegment)->Arg(0)->Arg(1)->Arg(2);
@@ -120,8 +121,10 @@ void BM_BareLoopPass(benchmark::State& state) {
   build(*machine, polyline, n);
   std::vector<std::uint8_t> pixels(640 * 480);
   for (auto _ : state) {
-    if (is_polvane()) bare_pass<4, 3>(pixels.data(), polyline.x.get(), polyline.y.get(), n);
-    else bare_pass<2, 1>(pixels.data(), polyline.x.get(), polyline.y.get(), n);
+    if (is_polvane())
+      bare_pass<4, 3>(pixels.data(), polyline.x.get(), polyline.y.get(), n);
+    else
+      bare_pass<2, 1>(pixels.data(), polyline.x.get(), polyline.y.get(), n);
     benchmark::DoNotOptimize(pixels.data());
   }
   state.counters["passes/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);

@@ -24,8 +24,8 @@ inline void run_passes(benchmark::State& state, Machine& machine, Polyline& poly
     benchmark::DoNotOptimize(poll_key(machine));
   }
   state.counters["passes/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-  state.counters["segments/s"] = benchmark::Counter(static_cast<double>(state.iterations()) * 4.0 * (polyline.count - 1),
-                                                    benchmark::Counter::kIsRate);
+  state.counters["segments/s"] = benchmark::Counter(
+      static_cast<double>(state.iterations()) * 4.0 * (polyline.count - 1), benchmark::Counter::kIsRate);
 }
 
 }  // namespace polvane

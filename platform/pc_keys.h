@@ -7,7 +7,7 @@
 namespace polvane::pc_key {
 
 inline constexpr std::uint8_t kShiftTab = 15;
-inline constexpr std::uint8_t kF1 = 59;   // F1..F10 are 59..68
+inline constexpr std::uint8_t kF1 = 59;  // F1..F10 are 59..68
 inline constexpr std::uint8_t kF10 = 68;
 inline constexpr std::uint8_t kHome = 71;
 inline constexpr std::uint8_t kUp = 72;

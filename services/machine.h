@@ -21,8 +21,8 @@ Program this_program();
 std::uint32_t initial_random_state();
 
 struct Console {
-  int row = 1;       // 1..30; polvane386 may stand one below its window, a scroll pending
-  int column = 1;    // 1..80; polvane may stand at 81, a wrap pending
+  int row = 1;     // 1..30; polvane386 may stand one below its window, a scroll pending
+  int column = 1;  // 1..80; polvane may stand at 81, a wrap pending
   std::uint8_t colour = 15;
 };
 
@@ -45,7 +45,7 @@ struct Keyboard {
   int count = 0;
   std::uint64_t key_downs = 0;  // every key-down so far, modifiers and repeats too
   bool break_requested = false;
-  int steps_until_events = 0;   // steps left before the platform is asked for events again
+  int steps_until_events = 0;  // steps left before the platform is asked for events again
 };
 
 struct TonePlayer {

@@ -54,8 +54,7 @@ void put_character(Machine& machine, std::uint8_t character);
 
 // Low-level cell painting for the console and the line editors.
 void paint_cell(Screen& screen, int row, int column, std::uint8_t character, std::uint8_t colour);
-void xor_cell_rows(Screen& screen, int row, int column, int first_pixel_row, int last_pixel_row,
-                   std::uint8_t colour);
+void xor_cell_rows(Screen& screen, int row, int column, int first_pixel_row, int last_pixel_row, std::uint8_t colour);
 void scroll_text_window(Screen& screen);
 
 }  // namespace polvane

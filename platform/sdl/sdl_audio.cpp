@@ -26,10 +26,11 @@ void render_square_wave(Voice& voice, float* samples, int count) {
     }
     const long long from_end = voice.tone_samples;
     const long long from_start = voice.played;
-    const double ramp = voice.ramp_samples <= 0
-                            ? 1.0
-                            : std::min({1.0, static_cast<double>(from_start + 1) / static_cast<double>(voice.ramp_samples),
-                                        static_cast<double>(from_end) / static_cast<double>(voice.ramp_samples)});
+    const double ramp =
+        voice.ramp_samples <= 0
+            ? 1.0
+            : std::min({1.0, static_cast<double>(from_start + 1) / static_cast<double>(voice.ramp_samples),
+                        static_cast<double>(from_end) / static_cast<double>(voice.ramp_samples)});
     samples[i] = static_cast<float>((voice.phase < 0.5 ? kAmplitude : -kAmplitude) * ramp);
     voice.phase += voice.phase_step;  // the exact frequency: the period need not be a whole number of samples
     voice.phase -= std::floor(voice.phase);

@@ -4,17 +4,16 @@
 
 #include <SDL.h>
 
-
 namespace polvane {
 
 // What the audio thread plays; written by the program under the device lock.
 struct Voice {
-  double phase = 0.0;           // 0..1 within the current period
-  double phase_step = 0.0;      // frequency / sample rate
-  long long tone_samples = 0;   // samples of tone left
-  long long rest_samples = 0;   // samples of silence after it
-  long long ramp_samples = 0;   // length of the fade in and out
-  long long played = 0;         // samples of the current tone played
+  double phase = 0.0;          // 0..1 within the current period
+  double phase_step = 0.0;     // frequency / sample rate
+  long long tone_samples = 0;  // samples of tone left
+  long long rest_samples = 0;  // samples of silence after it
+  long long ramp_samples = 0;  // length of the fade in and out
+  long long played = 0;        // samples of the current tone played
 };
 
 struct SdlAudio {

@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "platform/pc_keys.h"
 #include "platform/code_page_437.h"
+#include "platform/pc_keys.h"
 
 namespace polvane {
 namespace {
@@ -85,7 +85,8 @@ std::optional<KeyEvent> control_key(SDL_Keycode key) {
     case SDLK_6: return character(30);
     case SDLK_MINUS: return character(31);
     case SDLK_2: return extended(pc_key::kCtrl2);
-    case SDLK_RETURN: case SDLK_KP_ENTER: return character(10);
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return character(10);
     case SDLK_BACKSPACE: return character(127);
     case SDLK_TAB: return extended(148);
     case SDLK_ESCAPE: return character(27);
@@ -94,14 +95,16 @@ std::optional<KeyEvent> control_key(SDL_Keycode key) {
 }
 
 std::optional<KeyEvent> alt_key(SDL_Keycode key) {
-  if (key >= SDLK_a && key <= SDLK_z) return extended(pc_key::letter_scan_code(static_cast<char>('A' + (key - SDLK_a))));
+  if (key >= SDLK_a && key <= SDLK_z)
+    return extended(pc_key::letter_scan_code(static_cast<char>('A' + (key - SDLK_a))));
   if (key >= SDLK_1 && key <= SDLK_9) return extended(pc_key::kAlt1 + static_cast<int>(key - SDLK_1));
   switch (key) {
     case SDLK_0: return extended(pc_key::kAlt1 + 9);
     case SDLK_MINUS: return extended(130);
     case SDLK_EQUALS: return extended(131);
     case SDLK_BACKSPACE: return extended(14);
-    case SDLK_RETURN: case SDLK_KP_ENTER: return extended(28);
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return extended(28);
     case SDLK_ESCAPE: return extended(1);
     case SDLK_TAB: return extended(165);
     default: return std::nullopt;
@@ -110,12 +113,20 @@ std::optional<KeyEvent> alt_key(SDL_Keycode key) {
 
 bool is_modifier_or_lock(SDL_Keycode key) {
   switch (key) {
-    case SDLK_LSHIFT: case SDLK_RSHIFT: case SDLK_LCTRL: case SDLK_RCTRL: case SDLK_LALT: case SDLK_RALT:
-    case SDLK_LGUI: case SDLK_RGUI: case SDLK_MODE: case SDLK_CAPSLOCK: case SDLK_NUMLOCKCLEAR:
-    case SDLK_SCROLLLOCK: case SDLK_PAUSE:
-      return true;
-    default:
-      return false;
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT:
+    case SDLK_LCTRL:
+    case SDLK_RCTRL:
+    case SDLK_LALT:
+    case SDLK_RALT:
+    case SDLK_LGUI:
+    case SDLK_RGUI:
+    case SDLK_MODE:
+    case SDLK_CAPSLOCK:
+    case SDLK_NUMLOCKCLEAR:
+    case SDLK_SCROLLLOCK:
+    case SDLK_PAUSE: return true;
+    default: return false;
   }
 }
 
@@ -142,7 +153,8 @@ KeyEvent translate_key_down(SDL_Keycode key, Uint16 modifiers) {
     return key_down_only();
   }
   switch (key) {
-    case SDLK_RETURN: case SDLK_KP_ENTER: return character(13);
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return character(13);
     case SDLK_ESCAPE: return character(27);
     case SDLK_BACKSPACE: return character(8);
     case SDLK_TAB: return held == Held::shift ? extended(pc_key::kShiftTab) : character(9);
@@ -156,9 +168,16 @@ std::vector<KeyEvent> translate_text(const char* utf8) {
   while (*bytes != 0) {
     char32_t value = *bytes;
     int extra = 0;
-    if (value >= 0xF0) { extra = 3; value &= 0x07u; }
-    else if (value >= 0xE0) { extra = 2; value &= 0x0Fu; }
-    else if (value >= 0xC0) { extra = 1; value &= 0x1Fu; }
+    if (value >= 0xF0) {
+      extra = 3;
+      value &= 0x07u;
+    } else if (value >= 0xE0) {
+      extra = 2;
+      value &= 0x0Fu;
+    } else if (value >= 0xC0) {
+      extra = 1;
+      value &= 0x1Fu;
+    }
     ++bytes;
     for (int i = 0; i < extra && (*bytes & 0xC0u) == 0x80u; ++i, ++bytes) value = (value << 6) | (*bytes & 0x3Fu);
     if (value < 0x80) {

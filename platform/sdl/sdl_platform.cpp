@@ -131,7 +131,8 @@ bool create_window(SdlWindow& w, const std::string& title, std::string& failure_
   w.window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, scale * kSurfaceWidth,
                               scale * kSurfaceHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (w.window != nullptr) w.renderer = SDL_CreateRenderer(w.window, -1, 0);
-  if (w.renderer == nullptr && w.window != nullptr) w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_SOFTWARE);
+  if (w.renderer == nullptr && w.window != nullptr)
+    w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_SOFTWARE);
   if (w.renderer != nullptr) {
     SDL_RenderSetLogicalSize(w.renderer, kSurfaceWidth, kSurfaceHeight);
     SDL_RenderSetIntegerScale(w.renderer, SDL_TRUE);
@@ -174,8 +175,11 @@ void upload(SdlWindow& w) {
 }  // namespace
 
 SdlPlatform::SdlPlatform(std::string title)
-    : title_(std::move(title)), shared_(std::make_unique<SdlShared>()), window_(std::make_unique<SdlWindow>()),
-      start_local_us_(local_time_of_day_us()), start_(std::chrono::steady_clock::now()) {
+    : title_(std::move(title)),
+      shared_(std::make_unique<SdlShared>()),
+      window_(std::make_unique<SdlWindow>()),
+      start_local_us_(local_time_of_day_us()),
+      start_(std::chrono::steady_clock::now()) {
   // Interrupt and terminate are ours to handle: a break request and a clean end.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // Keys the program reads are the program's, not the window's.
@@ -248,9 +252,7 @@ void SdlPlatform::take_host_events() {
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0) {
     switch (event.type) {
-      case SDL_QUIT:
-        arrived.push_back({KeyEventKind::close_request, 0, 0});
-        break;
+      case SDL_QUIT: arrived.push_back({KeyEventKind::close_request, 0, 0}); break;
       case SDL_KEYDOWN:
         w.text_blocked_by_modifiers = !takes_text_input(event.key.keysym.mod);
         arrived.push_back(translate_key_down(event.key.keysym.sym, event.key.keysym.mod));
@@ -261,13 +263,12 @@ void SdlPlatform::take_host_events() {
         }
         break;
       case SDL_WINDOWEVENT:
-        if (w.window != nullptr && (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
-                                    event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)) {
+        if (w.window != nullptr &&
+            (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)) {
           show(w);
         }
         break;
-      default:
-        break;
+      default: break;
     }
   }
   if (arrived.empty()) return;
@@ -377,9 +378,8 @@ bool SdlPlatform::next_key_event(KeyEvent& event) {
 void SdlPlatform::note_empty_poll() { hand_over_frame_if_wanted(); }
 
 void SdlPlatform::wait_for_key_event(std::int64_t deadline_us) {
-  const auto deadline = deadline_us == kNoDeadline
-                            ? std::chrono::steady_clock::time_point::max()
-                            : start_ + std::chrono::microseconds(deadline_us - start_local_us_);
+  const auto deadline = deadline_us == kNoDeadline ? std::chrono::steady_clock::time_point::max()
+                                                   : start_ + std::chrono::microseconds(deadline_us - start_local_us_);
   for (;;) {
     hand_over_frame_if_wanted();
     std::unique_lock<std::mutex> hold(shared_->lock);

@@ -2,7 +2,6 @@
 #include <cstring>
 #include <string>
 
-#include "services/arithmetic.h"
 #include "services/breaks.h"
 #include "services/font.h"
 #include "services/keyboard.h"
@@ -104,8 +103,7 @@ void paint_cell(Screen& screen, int row, int column, std::uint8_t character, std
   screen.surface.changed = true;
 }
 
-void xor_cell_rows(Screen& screen, int row, int column, int first_pixel_row, int last_pixel_row,
-                   std::uint8_t colour) {
+void xor_cell_rows(Screen& screen, int row, int column, int first_pixel_row, int last_pixel_row, std::uint8_t colour) {
   const int left = (column - 1) * kCellWidth;
   const int top = (row - 1) * kCellHeight;
   for (int y = first_pixel_row; y <= last_pixel_row; ++y) {

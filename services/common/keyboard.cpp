@@ -39,15 +39,12 @@ void take_key_events(Machine& machine) {
         ++machine.keyboard.key_downs;
         push_keystroke(machine, {event.character, event.character == 0 ? event.scan_code : std::uint8_t{0}});
         break;
-      case KeyEventKind::key_down_only:
-        ++machine.keyboard.key_downs;
-        break;
+      case KeyEventKind::key_down_only: ++machine.keyboard.key_downs; break;
       case KeyEventKind::break_request:
         ++machine.keyboard.key_downs;
         machine.keyboard.break_requested = true;
         break;
-      case KeyEventKind::close_request:
-        end_now(machine);
+      case KeyEventKind::close_request: end_now(machine);
     }
   }
 }

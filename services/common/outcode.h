@@ -9,10 +9,14 @@ inline constexpr int kMaxX = 639, kMaxY = 479;
 template <typename Coordinate>
 int outcode(Coordinate x, Coordinate y) {
   int code = 0;
-  if (x < 0) code |= kLeft;
-  else if (x > kMaxX) code |= kRight;
-  if (y < 0) code |= kTop;
-  else if (y > kMaxY) code |= kBottom;
+  if (x < 0)
+    code |= kLeft;
+  else if (x > kMaxX)
+    code |= kRight;
+  if (y < 0)
+    code |= kTop;
+  else if (y > kMaxY)
+    code |= kBottom;
   return code;
 }
 

@@ -16,8 +16,10 @@ void put_character(Machine& machine, std::uint8_t character) {
 void end_line(Machine& machine) {
   Console& console = machine.screen.console;
   console.column = 1;
-  if (console.row < text_window_bottom()) ++console.row;
-  else scroll_text_window(machine.screen);
+  if (console.row < text_window_bottom())
+    ++console.row;
+  else
+    scroll_text_window(machine.screen);
 }
 
 }  // namespace polvane

@@ -16,8 +16,24 @@ namespace polvane {
 namespace {
 
 enum class Command {
-  accept, delete_left, delete_here, erase_line, erase_to_end, start, end, left, right,
-  previous_word, next_word, tab, switch_mode, ignore, break_key, switch_labels, refuse, type,
+  accept,
+  delete_left,
+  delete_here,
+  erase_line,
+  erase_to_end,
+  start,
+  end,
+  left,
+  right,
+  previous_word,
+  next_word,
+  tab,
+  switch_mode,
+  ignore,
+  break_key,
+  switch_labels,
+  refuse,
+  type,
 };
 
 Command command_of(Keystroke key) {
@@ -38,34 +54,44 @@ Command command_of(Keystroke key) {
     }
   }
   switch (key.character) {
-    case 13: return Command::accept;           // Enter, Ctrl+M
-    case 8: return Command::delete_left;       // Backspace, Ctrl+H
-    case 27: case 21: return Command::erase_line;  // Esc, Ctrl+U
-    case 5: return Command::erase_to_end;      // Ctrl+E
-    case 11: return Command::start;            // Ctrl+K
-    case 14: return Command::end;              // Ctrl+N
-    case 29: return Command::left;             // Ctrl+]
-    case 28: return Command::right;            // Ctrl+backslash
-    case 2: return Command::previous_word;     // Ctrl+B
-    case 6: return Command::next_word;         // Ctrl+F
-    case 9: return Command::tab;               // Tab, Ctrl+I
-    case 18: return Command::switch_mode;      // Ctrl+R
-    case 10: return Command::ignore;           // Ctrl+J
-    case 3: return Command::break_key;         // Ctrl+C
-    case 20: return Command::switch_labels;    // Ctrl+T
-    case 7: case 12: case 30: case 31: return Command::refuse;  // Ctrl+G, Ctrl+L, Ctrl+^, Ctrl+_
+    case 13: return Command::accept;      // Enter, Ctrl+M
+    case 8: return Command::delete_left;  // Backspace, Ctrl+H
+    case 27:
+    case 21: return Command::erase_line;     // Esc, Ctrl+U
+    case 5: return Command::erase_to_end;    // Ctrl+E
+    case 11: return Command::start;          // Ctrl+K
+    case 14: return Command::end;            // Ctrl+N
+    case 29: return Command::left;           // Ctrl+]
+    case 28: return Command::right;          // Ctrl+backslash
+    case 2: return Command::previous_word;   // Ctrl+B
+    case 6: return Command::next_word;       // Ctrl+F
+    case 9: return Command::tab;             // Tab, Ctrl+I
+    case 18: return Command::switch_mode;    // Ctrl+R
+    case 10: return Command::ignore;         // Ctrl+J
+    case 3: return Command::break_key;       // Ctrl+C
+    case 20: return Command::switch_labels;  // Ctrl+T
+    case 7:
+    case 12:
+    case 30:
+    case 31: return Command::refuse;  // Ctrl+G, Ctrl+L, Ctrl+^, Ctrl+_
     default: return Command::type;
   }
 }
 
 bool ends_insert_mode(Command command) {
   switch (command) {
-    case Command::previous_word: case Command::break_key: case Command::erase_to_end: case Command::next_word:
-    case Command::ignore: case Command::start: case Command::accept: case Command::end:
-    case Command::erase_line: case Command::right: case Command::left:
-      return true;
-    default:
-      return false;
+    case Command::previous_word:
+    case Command::break_key:
+    case Command::erase_to_end:
+    case Command::next_word:
+    case Command::ignore:
+    case Command::start:
+    case Command::accept:
+    case Command::end:
+    case Command::erase_line:
+    case Command::right:
+    case Command::left: return true;
+    default: return false;
   }
 }
 
@@ -104,7 +130,8 @@ struct Editor {
     for (int position = from; position < std::max(length, old_length); ++position) {
       const Cell cell = position < length ? visible_cell_of(position) : cell_of(position);
       const char shown = position < length ? text[static_cast<std::size_t>(position)] : ' ';
-      paint_cell(machine.screen, cell.row, cell.column, static_cast<std::uint8_t>(shown), machine.screen.console.colour);
+      paint_cell(machine.screen, cell.row, cell.column, static_cast<std::uint8_t>(shown),
+                 machine.screen.console.colour);
     }
   }
   // Keeps the console's cursor behind the typed text, as printing it would leave it.
@@ -126,8 +153,10 @@ struct Editor {
       beep(machine);
       return;
     }
-    if (lengthens) text.insert(static_cast<std::size_t>(cursor), 1, character);
-    else text[static_cast<std::size_t>(cursor)] = character;
+    if (lengthens)
+      text.insert(static_cast<std::size_t>(cursor), 1, character);
+    else
+      text[static_cast<std::size_t>(cursor)] = character;
     redraw(cursor, old_length);
     ++cursor;
   }
@@ -149,8 +178,10 @@ void show_key_labels(Machine& machine) {
     for (int column = first; column < first + 8; ++column) {
       const int offset = column - first;
       std::uint8_t shown = ' ';
-      if (offset < static_cast<int>(number.size())) shown = static_cast<std::uint8_t>(number[static_cast<std::size_t>(offset)]);
-      else if (column < first + 7) shown = kFullBlock;
+      if (offset < static_cast<int>(number.size()))
+        shown = static_cast<std::uint8_t>(number[static_cast<std::size_t>(offset)]);
+      else if (column < first + 7)
+        shown = kFullBlock;
       paint_cell(screen, kTextRows, column, shown, colour);
     }
   }
@@ -185,12 +216,12 @@ std::string edit_line(Machine& machine) {
     if (ends_insert_mode(command)) editor.insert = false;
     const int length = static_cast<int>(editor.text.size());
     switch (command) {
-      case Command::accept:
-        editor.place_console_cursor();
-        return editor.text;
+      case Command::accept: editor.place_console_cursor(); return editor.text;
       case Command::delete_left:
-        if (editor.cursor > 0) editor.erase(--editor.cursor, 1);
-        else if (length > 0) editor.erase(0, 1);
+        if (editor.cursor > 0)
+          editor.erase(--editor.cursor, 1);
+        else if (length > 0)
+          editor.erase(0, 1);
         break;
       case Command::delete_here:
         if (editor.cursor < length) editor.erase(editor.cursor, 1);
@@ -199,15 +230,15 @@ std::string edit_line(Machine& machine) {
         editor.erase(0, length);
         editor.cursor = 0;
         break;
-      case Command::erase_to_end:
-        editor.erase(editor.cursor, length - editor.cursor);
-        break;
+      case Command::erase_to_end: editor.erase(editor.cursor, length - editor.cursor); break;
       case Command::start: editor.cursor = 0; break;
       case Command::end: editor.cursor = length; break;
       case Command::left: editor.cursor = std::max(0, editor.cursor - 1); break;
       case Command::right:
-        if (editor.cursor < length) ++editor.cursor;
-        else editor.type(' ');
+        if (editor.cursor < length)
+          ++editor.cursor;
+        else
+          editor.type(' ');
         break;
       case Command::previous_word: {
         int at = editor.cursor;
@@ -236,8 +267,10 @@ std::string edit_line(Machine& machine) {
       case Command::break_key: break_stop(machine);
       case Command::switch_labels:
         machine.key_labels_shown = !machine.key_labels_shown;
-        if (machine.key_labels_shown) show_key_labels(machine);
-        else hide_key_labels(machine);
+        if (machine.key_labels_shown)
+          show_key_labels(machine);
+        else
+          hide_key_labels(machine);
         break;
       case Command::refuse: beep(machine); break;
       case Command::type: editor.type(static_cast<char>(key.character)); break;

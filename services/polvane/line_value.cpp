@@ -1,11 +1,12 @@
 // polvane's reading of an answer: strict, with blanks ignored inside decimal
 // numbers and the verdicts that make it ask again.
+#include "services/line_value.h"
+
 #include <cctype>
 #include <cstdint>
 #include <optional>
 
 #include "services/decimal.h"
-#include "services/line_value.h"
 
 namespace polvane {
 namespace {
@@ -18,8 +19,10 @@ char upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned 
 
 int digit_value(char c, int base) {
   int value = -1;
-  if (c >= '0' && c <= '9') value = c - '0';
-  else if (upper(c) >= 'A' && upper(c) <= 'F') value = upper(c) - 'A' + 10;
+  if (c >= '0' && c <= '9')
+    value = c - '0';
+  else if (upper(c) >= 'A' && upper(c) <= 'F')
+    value = upper(c) - 'A' + 10;
   return value < base ? value : -1;
 }
 

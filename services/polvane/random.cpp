@@ -16,7 +16,8 @@ void seed_random(Machine& machine, double t) {
 }
 
 double next_random(Machine& machine) {
-  machine.random_state = static_cast<std::uint32_t>((16'598'013ull * machine.random_state + 12'820'163ull) & 0xFF'FFFFull);
+  machine.random_state =
+      static_cast<std::uint32_t>((16'598'013ull * machine.random_state + 12'820'163ull) & 0xFF'FFFFull);
   return static_cast<double>(machine.random_state) / 16'777'216.0;
 }
 

@@ -2,6 +2,7 @@
 // minor coordinate once its fraction reaches a quarter.
 #include "services/segment.h"
 
+#include <cstdint>
 
 #include "services/common/outcode.h"
 #include "services/common/raster.h"

@@ -20,7 +20,8 @@ constexpr double kPlayerTicksPerUnit = 1.5;
 
 void play_notes(Machine& machine, std::string_view notes) {
   const auto parsed = parse_notes(notes);
-  if (!parsed || parsed->size() != 1) error_stop(machine, ErrorNumber::illegal_function_call, ErrorPlace::playing_notes);
+  if (!parsed || parsed->size() != 1)
+    error_stop(machine, ErrorNumber::illegal_function_call, ErrorPlace::playing_notes);
   const NoteToPlay& note = parsed->front();
   const int scale = 1 << (6 - note.octave);
   const int pitch_hz = (2 * kOctaveSixHz[note.pitch] + scale) / (2 * scale);  // halves up

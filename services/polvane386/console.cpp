@@ -32,8 +32,10 @@ void end_line(Machine& machine) {
   take_pending_scroll(machine);
   Console& console = machine.screen.console;
   console.column = 1;
-  if (console.row < text_window_bottom()) ++console.row;
-  else scroll_text_window(machine.screen);
+  if (console.row < text_window_bottom())
+    ++console.row;
+  else
+    scroll_text_window(machine.screen);
 }
 
 }  // namespace polvane

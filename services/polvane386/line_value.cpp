@@ -1,11 +1,12 @@
 // polvane386's reading of an answer: the number the line begins with, no
 // questions asked.
+#include "services/line_value.h"
+
 #include <cctype>
 #include <cstdint>
 #include <optional>
 
 #include "services/decimal.h"
-#include "services/line_value.h"
 
 namespace polvane {
 namespace {
@@ -17,16 +18,20 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 int digit_value(char c, int base) {
   int value = -1;
-  if (is_digit(c)) value = c - '0';
-  else if (upper(c) >= 'A' && upper(c) <= 'F') value = upper(c) - 'A' + 10;
+  if (is_digit(c))
+    value = c - '0';
+  else if (upper(c) >= 'A' && upper(c) <= 'F')
+    value = upper(c) - 'A' + 10;
   return value < base ? value : -1;
 }
 
 std::int16_t radix_value(std::string_view line, std::size_t at) {
   int base = 8;
   const char letter = at < line.size() ? upper(line[at]) : '\0';
-  if (letter == 'H') base = 16;
-  else if (letter == 'B') base = 2;
+  if (letter == 'H')
+    base = 16;
+  else if (letter == 'B')
+    base = 2;
   if (letter == 'H' || letter == 'B' || letter == 'O' || letter == 'Q') ++at;
   std::int64_t value = 0;
   for (int digit = 0; at < line.size() && (digit = digit_value(line[at], base)) >= 0; ++at) {
@@ -66,8 +71,8 @@ std::int16_t read_line_value(std::string_view line) {
       exponent = exponent * 10 + (line[at++] - '0');
       if (exponent > kLargestExponent) exponent = kLargestExponent;
     }
-    number.exponent = clamped_exponent_sum(number.exponent, negative_exponent ? -exponent : exponent,
-                                           2 * kLargestExponent);
+    number.exponent =
+        clamped_exponent_sum(number.exponent, negative_exponent ? -exponent : exponent, 2 * kLargestExponent);
   }
   const std::optional<std::int64_t> value = round_to_integer(number, -std::int64_t{INT16_MIN});
   if (!value || *value > INT16_MAX) return 0;

@@ -30,8 +30,8 @@ void error_stop(Machine& machine, ErrorNumber error, ErrorPlace place) {
   wait_sound_finished(machine);
   machine.platform.write_console_line("");
   machine.platform.write_console_line(
-      "Error" + without_trailing_blank(format_count(static_cast<std::int16_t>(status))) + " at pgm-ctr:" +
-      without_trailing_blank(format_count(static_cast<std::int16_t>(place_counter(place)))));
+      "Error" + without_trailing_blank(format_count(static_cast<std::int16_t>(status))) +
+      " at pgm-ctr:" + without_trailing_blank(format_count(static_cast<std::int16_t>(place_counter(place)))));
   leave_program(machine, status);
 }
 

@@ -28,7 +28,8 @@ void wait_until(Machine& machine, std::int64_t when_us) {
 
 void play_notes(Machine& machine, std::string_view notes) {
   const auto parsed = parse_notes(notes);
-  if (!parsed || parsed->size() != 1) error_stop(machine, ErrorNumber::illegal_function_call, ErrorPlace::playing_notes);
+  if (!parsed || parsed->size() != 1)
+    error_stop(machine, ErrorNumber::illegal_function_call, ErrorPlace::playing_notes);
   const NoteToPlay& note = parsed->front();
   const int divisor = kOctaveZeroDivisors[note.pitch] >> note.octave;
   const int note_ticks = kWholeNoteTicksAtTempoOne / kTempo / note.length;

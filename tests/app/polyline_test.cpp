@@ -1,10 +1,11 @@
 // Building, drawing and smoothing one polyline.
+#include "app/polyline.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
-#include "app/polyline.h"
 #include "services/clock.h"
 #include "services/random.h"
 #include "services/screen.h"

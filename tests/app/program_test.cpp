@@ -40,9 +40,13 @@ TEST(TitleScreen, TextsRowsAndColours) {
       {8, "", 0},
       {9, "Druk toets = NEXT N/Press a key = NEXT N", 15},
       {10, "****************************************", 15},
-      {11, "", 0}, {12, "", 0}, {13, "", 0},
+      {11, "", 0},
+      {12, "", 0},
+      {13, "", 0},
       {14, "     Credits: Tolvaren 1997", 10},
-      {15, "", 0}, {16, "", 0}, {17, "", 0},
+      {15, "", 0},
+      {16, "", 0},
+      {17, "", 0},
       {18, "     -> Toets/Key...", 3},
       {19, "", 0},
   };
@@ -83,15 +87,15 @@ TEST(RangeDialogue, LowerAboveUpperEndsAfterTheSecondAnswer) {
 }
 
 TEST(CountLoop, OneCountOfFiveThenAnyKeyEnds) {
-  const Recording run = run_script({"wait", "keys x", "wait", "keys 5<Enter>5<Enter>", "passes 2", "snap five",
-                                    "keys <Esc>"});
+  const Recording run =
+      run_script({"wait", "keys x", "wait", "keys 5<Enter>5<Enter>", "passes 2", "snap five", "keys <Esc>"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(shown_count(snapshot(run, "five")), " 5");
 }
 
 TEST(CountLoop, TenToTenShowsEleven) {
-  const Recording run = run_script({"wait", "keys x", "wait", "keys 10<Enter>10<Enter>", "passes 1", "snap c",
-                                    "keys a"});
+  const Recording run =
+      run_script({"wait", "keys x", "wait", "keys 10<Enter>10<Enter>", "passes 1", "snap c", "keys a"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(shown_count(snapshot(run, "c")), " 11");
 }
@@ -114,22 +118,21 @@ TEST(CountLoop, GrowthByATenthWalksEightToThirty) {
 
 TEST(CountLoop, KeysTypedDuringAPassAreReadOnePerPoll) {
   // "a" moves on to the next count; the space, read at that count's first poll, ends.
-  const Recording run = run_script({"wait", "keys x", "wait", "keys 8<Enter>30<Enter>", "advance 0.2",
-                                    "keys a<Space>"});
+  const Recording run =
+      run_script({"wait", "keys x", "wait", "keys 8<Enter>30<Enter>", "advance 0.2", "keys a<Space>"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(shown_count(snapshot(run, "final")), " 9");
 }
 
 TEST(CountLoop, TheSpaceBarEnds) {
-  const Recording run = run_script({"wait", "keys x", "wait", "keys 20<Enter>900<Enter>", "passes 3",
-                                    "keys <Space>"});
+  const Recording run = run_script({"wait", "keys x", "wait", "keys 20<Enter>900<Enter>", "passes 3", "keys <Space>"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(shown_count(snapshot(run, "final")), " 22");
 }
 
 TEST(CountLoop, SameScriptSameRun) {
-  const std::vector<std::string> script = {"wait", "keys x", "wait", "keys 5<Enter>5<Enter>", "passes 3", "snap p",
-                                           "keys <Space>"};
+  const std::vector<std::string> script = {"wait",     "keys x", "wait",        "keys 5<Enter>5<Enter>",
+                                           "passes 3", "snap p", "keys <Space>"};
   const Recording first = run_script(script);
   const Recording second = run_script(script);
   EXPECT_EQ(first.events, second.events);

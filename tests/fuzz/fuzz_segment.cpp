@@ -16,8 +16,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::memcpy(end_points, data, sizeof end_points);
   int x1 = end_points[0], y1 = end_points[1], x2 = end_points[2], y2 = end_points[3];
   if (polvane::clip_segment(x1, y1, x2, y2)) {
-    for (const int x : {x1, x2}) if (x < 0 || x > 639) std::abort();
-    for (const int y : {y1, y2}) if (y < 0 || y > 479) std::abort();
+    for (const int x : {x1, x2})
+      if (x < 0 || x > 639) std::abort();
+    for (const int y : {y1, y2})
+      if (y < 0 || y > 479) std::abort();
   }
   static polvane::HeadlessPlatform platform;
   static auto machine = std::make_unique<polvane::Machine>(platform);

@@ -18,9 +18,9 @@ std::vector<double> first_three(Machine& machine) {
 
 TEST(Random, UnseededSequence) {
   testing::TestMachine test;
-  const std::vector<double> expected = is_polvane()
-      ? std::vector<double>{0.7055475115776062, 0.5334240198135376, 0.5795186161994934}
-      : std::vector<double>{0.9686200609430671, 0.20171141158789396, 0.519515969324857};
+  const std::vector<double> expected =
+      is_polvane() ? std::vector<double>{0.7055475115776062, 0.5334240198135376, 0.5795186161994934}
+                   : std::vector<double>{0.9686200609430671, 0.20171141158789396, 0.519515969324857};
   EXPECT_EQ(first_three(*test.machine), expected);
 }
 
@@ -30,7 +30,8 @@ TEST(Random, SeededSequences) {
     std::vector<double> polvane, polvane386;
   };
   const Case cases[] = {
-      {36000.5, {0.2843591570854187, 0.7501140832901001, 0.07007342576980591},
+      {36000.5,
+       {0.2843591570854187, 0.7501140832901001, 0.07007342576980591},
        {0.9140798151493073, 0.26501754065975547, 0.5016790996305645}},
       {1.0, {}, {0.240234375, 0.2325518145225942, 0.8669078419916332}},
       {0.0, {0.7641412615776062, 0.3576427698135376, 0.10686236619949341}, {}},

@@ -1,4 +1,6 @@
 // Reals with 64-bit mantissas, against exact fractions.
+#include "services/extended.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -6,7 +8,6 @@
 #include <random>
 
 #include "services/decimal.h"
-#include "services/extended.h"
 #include "services/notes.h"
 
 namespace polvane {
@@ -15,7 +16,9 @@ namespace {
 // Where the host's long double has 64 mantissa bits it is the reference.
 bool host_has_extended() { return std::numeric_limits<long double>::digits == 64; }
 
-long double as_long_double(Extended value) { return std::ldexp(static_cast<long double>(value.mantissa), value.exponent); }
+long double as_long_double(Extended value) {
+  return std::ldexp(static_cast<long double>(value.mantissa), value.exponent);
+}
 
 TEST(Extended, IntegersAndExactValues) {
   EXPECT_EQ(round_half_even(extended_from_integer(0)), 0);
@@ -39,14 +42,16 @@ TEST(Extended, MatchesTheHostsExtendedPrecision) {
   std::mt19937 random(11);
   std::uniform_int_distribution<std::uint32_t> small(0, 40'000), factor(1, 100'000);
   for (int i = 0; i < 100'000; ++i) {
-    const std::uint32_t numerator = small(random), divisor = small(random) + 1, times = factor(random), plus = small(random);
+    const std::uint32_t numerator = small(random), divisor = small(random) + 1, times = factor(random),
+                        plus = small(random);
     volatile long double quotient = static_cast<long double>(numerator) / divisor;
     ASSERT_EQ(as_long_double(extended_divide(numerator, divisor)), quotient);
     volatile long double product = quotient * times;
     const Extended ours = extended_multiply(extended_divide(numerator, divisor), times);
     ASSERT_EQ(as_long_double(ours), product);
     volatile long double sum = product + plus;
-    ASSERT_EQ(as_long_double(extended_add(ours, plus)), sum) << numerator << "/" << divisor << "*" << times << "+" << plus;
+    ASSERT_EQ(as_long_double(extended_add(ours, plus)), sum)
+        << numerator << "/" << divisor << "*" << times << "+" << plus;
   }
 }
 
@@ -57,8 +62,9 @@ TEST(Decimal, RoundsExactly) {
     bool negative;
     std::int64_t expected;
   };
-  const Case cases[] = {{25, -1, false, 2}, {35, -1, false, 4}, {25, -1, true, -2}, {5, -1, false, 0},
-                        {327675, -1, false, 32768}, {1, 18, false, 1'000'000'000'000'000'000}, {7, -30, false, 0}};
+  const Case cases[] = {{25, -1, false, 2}, {35, -1, false, 4},         {25, -1, true, -2},
+                        {5, -1, false, 0},  {327675, -1, false, 32768}, {1, 18, false, 1'000'000'000'000'000'000},
+                        {7, -30, false, 0}};
   for (const Case& c : cases) {
     const DecimalNumber number{c.negative, c.digits, c.exponent, 0, true};
     EXPECT_EQ(round_to_integer(number, INT64_MAX), c.expected) << c.digits << "e" << c.exponent;

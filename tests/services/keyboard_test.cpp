@@ -1,8 +1,9 @@
 // The keyboard buffer, key texts and the wait for a key press.
+#include "services/keyboard.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/pc_keys.h"
-#include "services/keyboard.h"
 #include "tests/support/machine_fixture.h"
 
 namespace polvane {

@@ -1,4 +1,6 @@
 // The screen and its text console, for the program this build is.
+#include "services/screen.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -6,7 +8,6 @@
 #include <utility>
 
 #include "services/font.h"
-#include "services/screen.h"
 #include "services/segment.h"
 #include "tests/support/machine_fixture.h"
 
@@ -189,9 +190,11 @@ TEST(Rasteriser, MatchesTheFormulaForEverySmallSegment) {
       if (dx == 0) {
         for (int m = 0; m <= ady; ++m) expected.insert({100, 100 + s * m});
       } else if (ady < dx) {
-        for (int m = 0; m <= dx; ++m) expected.insert({100 + m, 100 + s * ((scale * m * ady + offset * dx) / (scale * dx))});
+        for (int m = 0; m <= dx; ++m)
+          expected.insert({100 + m, 100 + s * ((scale * m * ady + offset * dx) / (scale * dx))});
       } else {
-        for (int m = 0; m <= ady; ++m) expected.insert({100 + (scale * m * dx + offset * ady) / (scale * ady), 100 + s * m});
+        for (int m = 0; m <= ady; ++m)
+          expected.insert({100 + (scale * m * dx + offset * ady) / (scale * ady), 100 + s * m});
       }
       ASSERT_EQ(pixels_of(drawn), expected) << dx << "," << dy;
     }

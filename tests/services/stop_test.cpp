@@ -1,9 +1,10 @@
 // The tone, the normal end, the error stops and the break.
+#include "services/stop.h"
+
 #include <gtest/gtest.h>
 
 #include "app/program.h"
 #include "services/clock.h"
-#include "services/stop.h"
 #include "services/tone.h"
 #include "tests/support/machine_fixture.h"
 
@@ -35,11 +36,12 @@ TEST(Tone, TitleNoteHasThisProgramsPitchLengthAndReturn) {
   EXPECT_NEAR(note.tone_us, 42 * kPlayerTickUs, 0.01);
   EXPECT_NEAR(note.rest_us, 6 * kPlayerTickUs, 0.01);
   if (is_polvane()) {
-    EXPECT_NEAR(note.freq_hz, 1193180.0 / 1015, 1e-9);  // 1175.5 Hz
-    EXPECT_LT(test.platform.clock_us() - called_us, 100);   // returns at once
+    EXPECT_NEAR(note.freq_hz, 1193180.0 / 1015, 1e-9);     // 1175.5 Hz
+    EXPECT_LT(test.platform.clock_us() - called_us, 100);  // returns at once
   } else {
     EXPECT_NEAR(note.freq_hz, 1193180.0 / 1004, 1e-9);  // 1188.4 Hz
-    EXPECT_NEAR(static_cast<double>(note.start_us), static_cast<double>(next_tick_us(called_us)), 100);  // the next tick
+    EXPECT_NEAR(static_cast<double>(note.start_us), static_cast<double>(next_tick_us(called_us)),
+                100);  // the next tick
     EXPECT_NEAR(static_cast<double>(test.platform.clock_us() - note.start_us), 32 * kPlayerTickUs, 100);
   }
 }
@@ -120,8 +122,8 @@ TEST(ErrorStop, NoScreenToOpen) {
 
 TEST(Break, DuringThePasses) {
   if (is_polvane()) {
-    const Recording run =
-        run_script(with_dialogue({"keys 5<Enter>5<Enter>", "passes 2", "keys <Ctrl+Break>", "wait", "snap b", "keys k"}));
+    const Recording run = run_script(
+        with_dialogue({"keys 5<Enter>5<Enter>", "passes 2", "keys <Ctrl+Break>", "wait", "snap b", "keys k"}));
     EXPECT_EQ(run.status, 0);
     const Surface& shown = snapshot(run, "b");
     // The polyline may cross the far end of these rows.
@@ -157,7 +159,8 @@ TEST(Break, InTheLineEditor) {
     EXPECT_EQ(row_text(snapshot(run, "b"), 1), "Range min. n1 (0 = END):12*Break*");
     EXPECT_EQ(row_text(snapshot(run, "b"), 2), "Hit any key to return to system");
   } else {
-    const Recording run = run_script(with_dialogue({"keys 1", "wait", "keys <Ctrl+Break>", "wait", "snap b", "keys 2"}));
+    const Recording run =
+        run_script(with_dialogue({"keys 1", "wait", "keys <Ctrl+Break>", "wait", "snap b", "keys 2"}));
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(row_text(snapshot(run, "b"), 1).substr(0, 25), "Range min. n1 (0 = END):1");
   }
@@ -189,9 +192,12 @@ TEST(CloseWindow, EndsTheProgram) {
     test.platform.driver = [&](HeadlessMoment moment) {
       if (moment != HeadlessMoment::blocked) return;
       ++blocks;
-      if (blocks == 1) test.platform.type_text("x");
-      else if (blocks == 2 && !c.lower_bound.empty()) test.platform.type_text(c.lower_bound + "\r5\r");
-      else test.platform.inject({KeyEventKind::close_request, 0, 0});
+      if (blocks == 1)
+        test.platform.type_text("x");
+      else if (blocks == 2 && !c.lower_bound.empty())
+        test.platform.type_text(c.lower_bound + "\r5\r");
+      else
+        test.platform.inject({KeyEventKind::close_request, 0, 0});
     };
     EXPECT_EQ(run_program(*test.machine), c.status) << c.lower_bound;
     EXPECT_FALSE(test.platform.screen_open());

@@ -1,10 +1,11 @@
 // Scripts of recorded runs, and the screen read back as text.
+#include "tools/headless/script.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/pc_keys.h"
 #include "services/font.h"
 #include "tools/headless/screen_text.h"
-#include "tools/headless/script.h"
 
 namespace polvane {
 namespace {
@@ -16,13 +17,13 @@ TEST(KeyText, LiteralsAndEscapes) {
   };
   const Case cases[] = {
       {"a", {KeyEventKind::keystroke, 'a', 0}},          {"<Enter>", {KeyEventKind::keystroke, 13, 0}},
-      {"<lt>", {KeyEventKind::keystroke, '<', 0}},        {"<x41>", {KeyEventKind::keystroke, 'A', 0}},
-      {"<xff>", {KeyEventKind::keystroke, 255, 0}},       {"<F1>", {KeyEventKind::keystroke, 0, 59}},
-      {"<F12>", {KeyEventKind::keystroke, 0, 134}},       {"<Ctrl+A>", {KeyEventKind::keystroke, 1, 0}},
-      {"<Ctrl+Z>", {KeyEventKind::keystroke, 26, 0}},     {"<Alt+Q>", {KeyEventKind::keystroke, 0, 16}},
-      {"<Alt+M>", {KeyEventKind::keystroke, 0, 50}},      {"<Ctrl+Home>", {KeyEventKind::keystroke, 0, 119}},
-      {"<Shift+Tab>", {KeyEventKind::keystroke, 0, 15}},  {"<Ctrl+Break>", {KeyEventKind::break_request, 0, 0}},
-      {"<Shift>", {KeyEventKind::key_down_only, 0, 0}},   {"\u00e9", {KeyEventKind::keystroke, 130, 0}},
+      {"<lt>", {KeyEventKind::keystroke, '<', 0}},       {"<x41>", {KeyEventKind::keystroke, 'A', 0}},
+      {"<xff>", {KeyEventKind::keystroke, 255, 0}},      {"<F1>", {KeyEventKind::keystroke, 0, 59}},
+      {"<F12>", {KeyEventKind::keystroke, 0, 134}},      {"<Ctrl+A>", {KeyEventKind::keystroke, 1, 0}},
+      {"<Ctrl+Z>", {KeyEventKind::keystroke, 26, 0}},    {"<Alt+Q>", {KeyEventKind::keystroke, 0, 16}},
+      {"<Alt+M>", {KeyEventKind::keystroke, 0, 50}},     {"<Ctrl+Home>", {KeyEventKind::keystroke, 0, 119}},
+      {"<Shift+Tab>", {KeyEventKind::keystroke, 0, 15}}, {"<Ctrl+Break>", {KeyEventKind::break_request, 0, 0}},
+      {"<Shift>", {KeyEventKind::key_down_only, 0, 0}},  {"\u00e9", {KeyEventKind::keystroke, 130, 0}},
   };
   for (const Case& c : cases) {
     std::string error;
@@ -47,9 +48,9 @@ TEST(Script, StepsAndTheirErrorsByLine) {
   EXPECT_EQ(steps[2].count, 3);
   EXPECT_EQ(steps[3].duration_us, 500'000);
   EXPECT_EQ(steps[4].name, "p-1");
-  const std::pair<const char*, int> bad[] = {
-      {"wait\njump\n", 2}, {"keys <Bad>\n", 1}, {"\n\npasses 0\n", 3}, {"advance -1\n", 1},
-      {"snap ../x\n", 1}, {"snap final\n", 1}, {"wait now\n", 1}};
+  const std::pair<const char*, int> bad[] = {{"wait\njump\n", 2}, {"keys <Bad>\n", 1}, {"\n\npasses 0\n", 3},
+                                             {"advance -1\n", 1}, {"snap ../x\n", 1},  {"snap final\n", 1},
+                                             {"wait now\n", 1}};
   for (const auto& [text, line] : bad) {
     EXPECT_FALSE(parse_script(text, steps, error)) << text;
     EXPECT_EQ(error.line, line) << text;

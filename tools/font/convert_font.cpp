@@ -143,8 +143,7 @@ std::vector<Glyph> load_glyphs(const std::vector<std::uint8_t>& data, std::map<c
         const std::size_t at = bitmap_data + bitmap_offsets[g] + static_cast<std::size_t>(row * row_bytes + column / 8);
         const int bit = most_significant_bit_first ? 7 - column % 8 : column % 8;
         const int cell_column = metric.left + column;
-        if (((data.at(at) >> bit) & 1) != 0 && cell_row >= 0 && cell_row < 16 && cell_column >= 0 &&
-            cell_column < 8) {
+        if (((data.at(at) >> bit) & 1) != 0 && cell_row >= 0 && cell_row < 16 && cell_column >= 0 && cell_column < 8) {
           glyphs[g][static_cast<std::size_t>(cell_row)] |= static_cast<std::uint8_t>(0x80u >> cell_column);
         }
       }

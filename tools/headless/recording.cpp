@@ -64,12 +64,8 @@ struct ScriptDriver {
         case StepKind::keys:
           for (const KeyEvent& key : step.keys) platform.inject(key);
           break;
-        case StepKind::snap:
-          snap(step.name);
-          break;
-        case StepKind::wait:
-          running = &step;
-          break;
+        case StepKind::snap: snap(step.name); break;
+        case StepKind::wait: running = &step; break;
         case StepKind::passes:
           running = &step;
           passes_left = step.count;
@@ -84,15 +80,13 @@ struct ScriptDriver {
 
   bool moment_reached(HeadlessMoment moment) {
     switch (running->kind) {
-      case StepKind::wait:
-        return moment == HeadlessMoment::blocked;
+      case StepKind::wait: return moment == HeadlessMoment::blocked;
       case StepKind::passes:
         return moment == HeadlessMoment::blocked || (moment == HeadlessMoment::empty_poll && --passes_left == 0);
       case StepKind::advance:
         if (moment == HeadlessMoment::blocked) platform.advance_to(advance_until_us);
         return platform.clock_us() >= advance_until_us;
-      default:
-        return true;
+      default: return true;
     }
   }
 

@@ -14,7 +14,8 @@ constexpr char32_t kReplacement = 0xFFFD;
 const std::map<Glyph8x16, std::uint8_t>& glyph_codes() {
   static const std::map<Glyph8x16, std::uint8_t> codes = [] {
     std::map<Glyph8x16, std::uint8_t> table;
-    for (int code = 255; code >= 0; --code) table[kFont8x16[static_cast<std::size_t>(code)]] = static_cast<std::uint8_t>(code);
+    for (int code = 255; code >= 0; --code)
+      table[kFont8x16[static_cast<std::size_t>(code)]] = static_cast<std::uint8_t>(code);
     return table;
   }();
   return codes;

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <map>
 
-#include "platform/pc_keys.h"
 #include "platform/code_page_437.h"
+#include "platform/pc_keys.h"
 
 namespace polvane {
 namespace {
@@ -17,17 +17,28 @@ KeyEvent extended_key(std::uint8_t scan_code) { return {KeyEventKind::keystroke,
 const std::map<std::string, KeyEvent, std::less<>>& named_keys() {
   static const auto* const table = [] {
     auto* keys = new std::map<std::string, KeyEvent, std::less<>>{
-        {"Enter", character_key(13)},     {"Esc", character_key(27)},
-        {"Backspace", character_key(8)},  {"Tab", character_key(9)},
-        {"Space", character_key(' ')},    {"lt", character_key('<')},
-        {"Del", extended_key(pc_key::kDelete)},     {"Ins", extended_key(pc_key::kInsert)},
-        {"Home", extended_key(pc_key::kHome)},      {"End", extended_key(pc_key::kEnd)},
-        {"PgUp", extended_key(pc_key::kPageUp)},    {"PgDn", extended_key(pc_key::kPageDown)},
-        {"Up", extended_key(pc_key::kUp)},          {"Down", extended_key(pc_key::kDown)},
-        {"Left", extended_key(pc_key::kLeft)},      {"Right", extended_key(pc_key::kRight)},
-        {"F11", extended_key(pc_key::kF11)},        {"F12", extended_key(pc_key::kF12)},
-        {"Ctrl+Left", extended_key(pc_key::kCtrlLeft)}, {"Ctrl+Right", extended_key(pc_key::kCtrlRight)},
-        {"Ctrl+Home", extended_key(pc_key::kCtrlHome)}, {"Ctrl+End", extended_key(pc_key::kCtrlEnd)},
+        {"Enter", character_key(13)},
+        {"Esc", character_key(27)},
+        {"Backspace", character_key(8)},
+        {"Tab", character_key(9)},
+        {"Space", character_key(' ')},
+        {"lt", character_key('<')},
+        {"Del", extended_key(pc_key::kDelete)},
+        {"Ins", extended_key(pc_key::kInsert)},
+        {"Home", extended_key(pc_key::kHome)},
+        {"End", extended_key(pc_key::kEnd)},
+        {"PgUp", extended_key(pc_key::kPageUp)},
+        {"PgDn", extended_key(pc_key::kPageDown)},
+        {"Up", extended_key(pc_key::kUp)},
+        {"Down", extended_key(pc_key::kDown)},
+        {"Left", extended_key(pc_key::kLeft)},
+        {"Right", extended_key(pc_key::kRight)},
+        {"F11", extended_key(pc_key::kF11)},
+        {"F12", extended_key(pc_key::kF12)},
+        {"Ctrl+Left", extended_key(pc_key::kCtrlLeft)},
+        {"Ctrl+Right", extended_key(pc_key::kCtrlRight)},
+        {"Ctrl+Home", extended_key(pc_key::kCtrlHome)},
+        {"Ctrl+End", extended_key(pc_key::kCtrlEnd)},
         {"Shift+Tab", extended_key(pc_key::kShiftTab)},
         {"Ctrl+Break", {KeyEventKind::break_request, 0, 0}},
         {"Shift", {KeyEventKind::key_down_only, 0, 0}},
@@ -51,11 +62,19 @@ std::optional<char32_t> decode_utf8(std::string_view text, std::size_t& at) {
   const auto lead = static_cast<unsigned char>(text[at]);
   int extra = 0;
   char32_t value = 0;
-  if (lead < 0x80) value = lead;
-  else if ((lead & 0xE0u) == 0xC0u) { extra = 1; value = lead & 0x1Fu; }
-  else if ((lead & 0xF0u) == 0xE0u) { extra = 2; value = lead & 0x0Fu; }
-  else if ((lead & 0xF8u) == 0xF0u) { extra = 3; value = lead & 0x07u; }
-  else return std::nullopt;
+  if (lead < 0x80)
+    value = lead;
+  else if ((lead & 0xE0u) == 0xC0u) {
+    extra = 1;
+    value = lead & 0x1Fu;
+  } else if ((lead & 0xF0u) == 0xE0u) {
+    extra = 2;
+    value = lead & 0x0Fu;
+  } else if ((lead & 0xF8u) == 0xF0u) {
+    extra = 3;
+    value = lead & 0x07u;
+  } else
+    return std::nullopt;
   if (at + static_cast<std::size_t>(extra) >= text.size()) return std::nullopt;
   for (int i = 1; i <= extra; ++i) {
     const auto next = static_cast<unsigned char>(text[at + static_cast<std::size_t>(i)]);

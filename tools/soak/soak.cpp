@@ -38,8 +38,9 @@ Run make_run(std::mt19937& random) {
   Run run;
   std::uniform_int_distribution<int> choice(0, 99);
   const int kind = choice(random);
-  int n1 = kind < 50 ? 1 + choice(random) : kind < 85 ? 100 + static_cast<int>(random() % 3000)
-                                                      : 25'000 + static_cast<int>(random() % 4'790);
+  int n1 = kind < 50   ? 1 + choice(random)
+           : kind < 85 ? 100 + static_cast<int>(random() % 3000)
+                       : 25'000 + static_cast<int>(random() % 4'790);
   if (kind == 98) n1 = 29'788;  // grows to 32 766, the largest count there is
   if (kind == 99) n1 = -1 - static_cast<int>(random() % 100);
   const int n2 = std::min(32'766, std::abs(n1) + static_cast<int>(random() % 5'000));
@@ -105,7 +106,8 @@ bool ended_as_it_must(const Run& run, const polvane::Recording& recording, std::
   }
   if (!is_polvane() && run.expected_status != 0 &&
       (recording.console_lines.empty() ||
-       recording.console_lines.back().rfind("Error " + std::to_string(run.expected_status) + " at pgm-ctr: ", 0) != 0)) {
+       recording.console_lines.back().rfind("Error " + std::to_string(run.expected_status) + " at pgm-ctr: ", 0) !=
+           0)) {
     why = "no error report on the console";
     return false;
   }
@@ -139,8 +141,9 @@ int main(int argc, char** argv) {
     if (round == std::min(rounds - 1, 20)) warm_kib = resident_kib();
   }
   const long end_kib = resident_kib();
-  std::printf("%s: %d runs, %d ended otherwise than they must; resident memory %ld KiB after 20 runs, %ld KiB at the end\n",
-              is_polvane() ? "polvane" : "polvane386", rounds, failures, warm_kib, end_kib);
+  std::printf(
+      "%s: %d runs, %d ended otherwise than they must; resident memory %ld KiB after 20 runs, %ld KiB at the end\n",
+      is_polvane() ? "polvane" : "polvane386", rounds, failures, warm_kib, end_kib);
   if (end_kib - warm_kib > 8 * 1024) {
     std::fprintf(stderr, "resident memory grew by %ld KiB\n", end_kib - warm_kib);
     return 1;

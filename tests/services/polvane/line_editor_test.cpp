@@ -24,32 +24,32 @@ struct EditCase {
 
 TEST(PolvaneLineEditor, EditingCommands) {
   const EditCase cases[] = {
-      {"123<Left><Left>9<Enter>", 193, "193", 0},                  // overwrite at the start
-      {"123<Left><Left><Ins>9<Enter>", 1923, "1923", 0},           // insert
-      {"12<Left><Ctrl+R>9<Enter>", 192, "192", 0},                 // Ctrl+R is Ins
-      {"12<Left><Ins><Left>9<Enter>", 92, "92", 0},                // Left ends insert mode
+      {"123<Left><Left>9<Enter>", 193, "193", 0},         // overwrite at the start
+      {"123<Left><Left><Ins>9<Enter>", 1923, "1923", 0},  // insert
+      {"12<Left><Ctrl+R>9<Enter>", 192, "192", 0},        // Ctrl+R is Ins
+      {"12<Left><Ins><Left>9<Enter>", 92, "92", 0},       // Left ends insert mode
       {"123<Backspace><Enter>", 12, "12", 0},
       {"123<Ctrl+H><Enter>", 12, "12", 0},
-      {"123<Home><Backspace><Enter>", 23, "23", 0},                // at the start: the character under it
+      {"123<Home><Backspace><Enter>", 23, "23", 0},  // at the start: the character under it
       {"123<Home><Del><Enter>", 23, "23", 0},
       {"123<Esc>45<Enter>", 45, "45", 0},
       {"123<Ctrl+U>7<Enter>", 7, "7", 0},
       {"12345<Home><Right><Right><Ctrl+End><Enter>", 12, "12", 0},
       {"12345<Ctrl+K><Right><Ctrl+E><Enter>", 1, "1", 0},
-      {"1<Home>2<Ctrl+N>3<Enter>", 23, "23", 0},                   // Home, overwrite, End
-      {"12<End><x1D>9<Enter>", 19, "19", 0},                       // Ctrl+] is Left
-      {"12<Home><x1C>9<Enter>", 19, "19", 0},                      // Ctrl+backslash is Right
-      {"1<Right>2<Enter>", 12, "1 2", 0},                          // Right at the end types a blank
+      {"1<Home>2<Ctrl+N>3<Enter>", 23, "23", 0},  // Home, overwrite, End
+      {"12<End><x1D>9<Enter>", 19, "19", 0},      // Ctrl+] is Left
+      {"12<Home><x1C>9<Enter>", 19, "19", 0},     // Ctrl+backslash is Right
+      {"1<Right>2<Enter>", 12, "1 2", 0},         // Right at the end types a blank
       {"12 34<Ctrl+Left>9<Enter>", 1294, "12 94", 0},
       {"12 34<Ctrl+B><Ctrl+B>9<Enter>", 9234, "92 34", 0},
       {"12 34<Home><Ctrl+Right>9<Enter>", 1294, "12 94", 0},
       {"12 34<Home><Ctrl+F>9<Enter>", 1294, "12 94", 0},
-      {"1<Tab>2<Enter>", 12, "1       2", 0},                      // blanks to the next multiple of 8
+      {"1<Tab>2<Enter>", 12, "1       2", 0},  // blanks to the next multiple of 8
       {"1<Ctrl+I>2<Enter>", 12, "1       2", 0},
-      {"1<Ctrl+J>2<Enter>", 12, "12", 0},                          // ignored
-      {"1<F1><F10><F11><F12>2<Enter>", 12, "12", 0},               // ignored without a beep
+      {"1<Ctrl+J>2<Enter>", 12, "12", 0},             // ignored
+      {"1<F1><F10><F11><F12>2<Enter>", 12, "12", 0},  // ignored without a beep
       {"1<Up><Down><PgUp><PgDn><Shift+Tab><Alt+X><Ctrl+G><Ctrl+L>2<Enter>", 12, "12", 8},
-      {"12<Left><Ctrl+M>", 12, "12", 0},                           // Enter takes the whole line
+      {"12<Left><Ctrl+M>", 12, "12", 0},  // Enter takes the whole line
   };
   for (const EditCase& c : cases) {
     const testing::TypedAnswer answer = type_answer(c.keys);
@@ -96,8 +96,8 @@ TEST(PolvaneLineEditor, RejectionScreens) {
       {"12.5%", {"Range min. n1 (0 = END):12.5%", "", "Type mismatch", "Redo from start", "Range min. n1 (0 = END):"}},
   };
   for (const Case& c : cases) {
-    const Recording run = run_script({"wait", "keys x", "wait", std::string("keys ") + c.answer + "<Enter>", "wait",
-                                      "snap redo", "keys <Esc>"});
+    const Recording run = run_script(
+        {"wait", "keys x", "wait", std::string("keys ") + c.answer + "<Enter>", "wait", "snap redo", "keys <Esc>"});
     const Surface& screen = snapshot(run, "redo");
     for (std::size_t i = 0; i < c.rows.size(); ++i) {
       const std::string shown = row_text(screen, static_cast<int>(i) + 1);

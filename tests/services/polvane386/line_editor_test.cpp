@@ -23,7 +23,7 @@ TEST(Polvane386LineEditor, AppendsAndTakesBackFromTheEnd) {
       {"12<Left>3<Enter>", 13, "13"},
       {"12<Esc>4<Enter>", 4, "4"},
       {"<Backspace><Esc>5<Enter>", 5, "5"},
-      {"1<F1>2<Enter>", 1, "1 2"},      // an extended key is stored as the character 0
+      {"1<F1>2<Enter>", 1, "1 2"},  // an extended key is stored as the character 0
       {"1<Home>2<Enter>", 1, "1 2"},
       {"1<Ctrl+C>2<Enter>", 1, "1\u26652"},  // only Ctrl+Break breaks here
       {"1 2<Enter>", 1, "1 2"},
