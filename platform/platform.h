@@ -64,8 +64,8 @@ class Platform {
   // also where a backend keeps its window alive, so the program calls it often.
   virtual bool next_key_event(KeyEvent& event) = 0;
 
-  // The program looked for a keystroke and found none. A backend may use this
-  // to take its events; the headless machine counts it.
+  // The program looked for a keystroke and found none: once a pass. A backend
+  // may do its own work here; the headless machine counts it.
   virtual void note_empty_poll() = 0;
 
   // Blocks until a key event is waiting or the clock reaches deadline_us.

@@ -39,19 +39,35 @@ stop_status() {
   timeout 10 tail --pid="$pid" -f /dev/null || kill -KILL "$pid" 2>/dev/null
   wait "$pid"; status=$?
 }
-shot() { sleep 0.3; import -window "$window" "$work/$1.png"; }
 headless() {  # headless NAME PROGRAM SCRIPT-LINES...
   local name=$1 program=$2; shift 2
   printf '%s\n' "$@" > "$work/$name.script"
   "$bin/polvane-headless" --program "$program" --script "$work/$name.script" --out "$work/$name" >/dev/null 2>&1
 }
+# Takes screenshots until the window shows the headless picture, for up to
+# five seconds: a loaded machine may need a few frames.
 same_picture() {  # same_picture SHOT HEADLESS-PNG WHAT [CROP]
   local crop=${4:-640x480+0+0}
-  local differing
-  convert "$work/$1.png" -crop "$crop" +repage "$work/a.png"
+  local differing=""
   convert "$2" -crop "$crop" +repage "$work/b.png"
-  differing=$(compare -metric AE "$work/a.png" "$work/b.png" null: 2>&1)
+  for _ in $(seq 25); do
+    import -window "$window" "$work/$1.png"
+    convert "$work/$1.png" -crop "$crop" +repage "$work/a.png"
+    differing=$(compare -metric AE "$work/a.png" "$work/b.png" null: 2>&1)
+    [ "$differing" = "0" ] && break
+    sleep 0.2
+  done
   if [ "$differing" = "0" ]; then pass "$3"; else fail "$3: $differing pixels differ"; fi
+}
+
+# Takes screenshots until one shows a whole polyline, for up to five seconds.
+polyline_shown() {  # polyline_shown WHAT
+  for _ in $(seq 25); do
+    import -window "$window" "$work/polyline.png"
+    "$helpers/inspect_capture" polyline "$work/polyline.png" 2>"$work/inspect.err" && { pass "$1"; return; }
+    sleep 0.2
+  done
+  fail "$1: $(cat "$work/inspect.err")"
 }
 
 # polvane: the title, a rejected answer, a polyline, the space bar.
@@ -59,14 +75,12 @@ headless title polvane wait "snap title"
 headless redo polvane wait "keys x" wait "keys abc<Enter>" wait "snap redo"
 headless header polvane wait "keys x" wait "keys 5<Enter>5<Enter>" "passes 1" "snap header"
 if start polvane; then
-  shot title; same_picture title "$work/title/title.png" "polvane: title screen"
+  same_picture title "$work/title/title.png" "polvane: title screen"
   xdotool key x; xdotool type abc; xdotool key Return
-  shot redo; same_picture redo "$work/redo/redo.png" "polvane: rejected answer"
+  same_picture redo "$work/redo/redo.png" "polvane: rejected answer"
   xdotool type 5; xdotool key Return; xdotool type 5; xdotool key Return
-  shot polyline
   same_picture polyline "$work/header/header.png" "polvane: header" 56x16+0+0
-  if "$helpers/inspect_capture" polyline "$work/polyline.png"; then pass "polvane: polyline drawn"
-  else fail "polvane: polyline"; fi
+  polyline_shown "polvane: polyline drawn"
   xdotool key space
   stop_status
   [ "$status" = 0 ] && pass "polvane: space bar ends, status 0" || fail "polvane: space bar: status $status"
@@ -75,11 +89,9 @@ fi
 # polvane386: its title, its polyline, the space bar.
 headless title386 polvane386 wait "snap title"
 if start polvane386; then
-  shot title; same_picture title "$work/title386/title.png" "polvane386: title screen"
+  same_picture title "$work/title386/title.png" "polvane386: title screen"
   xdotool key x; xdotool type 7; xdotool key Return; xdotool type 7; xdotool key Return
-  shot polyline
-  if "$helpers/inspect_capture" polyline "$work/polyline.png"; then pass "polvane386: polyline drawn"
-  else fail "polvane386: polyline"; fi
+  polyline_shown "polvane386: polyline drawn"
   xdotool key space
   stop_status
   [ "$status" = 0 ] && pass "polvane386: space bar ends, status 0" || fail "polvane386: space bar: status $status"
@@ -90,7 +102,7 @@ fi
 headless break polvane wait "keys <Ctrl>" wait "keys <Ctrl+Break>" wait "snap break"
 if start polvane; then
   xdotool key ctrl+Pause
-  shot break; same_picture break "$work/break/break.png" "polvane: Ctrl+Break"
+  same_picture break "$work/break/break.png" "polvane: Ctrl+Break"
   xdotool key k
   stop_status
   [ "$status" = 0 ] && pass "polvane: break ends with status 0" || fail "polvane: break: status $status"
@@ -107,7 +119,7 @@ if start polvane; then
   xdotool key x
   sleep 0.3
   kill -INT "$pid"
-  shot interrupted; same_picture interrupted "$work/interrupt/interrupted.png" "polvane: interrupt signal is a break"
+  same_picture interrupted "$work/interrupt/interrupted.png" "polvane: interrupt signal is a break"
   xdotool key k
   stop_status
   [ "$status" = 0 ] && pass "polvane: after the break, status 0" || fail "polvane: interrupt: status $status"
