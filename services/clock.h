@@ -18,6 +18,9 @@ double time_of_day(Machine& machine);
 // System ticks since midnight at host time `now_us` (local, may pass a day).
 std::int64_t ticks_since_midnight(std::int64_t now_us);
 
+// Blocks until the host clock reaches `when_us`, taking key events meanwhile.
+void wait_until(Machine& machine, std::int64_t when_us);
+
 // Host time at which the next system tick after `now_us` begins.
 std::int64_t next_tick_us(std::int64_t now_us);
 

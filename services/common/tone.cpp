@@ -1,6 +1,6 @@
 #include "services/tone.h"
 
-#include "services/keyboard.h"
+#include "services/clock.h"
 
 namespace polvane {
 namespace {
@@ -17,11 +17,6 @@ void beep(Machine& machine) {
   if (end_us > machine.tone.sound_end_us) machine.tone.sound_end_us = end_us;
 }
 
-void wait_sound_finished(Machine& machine) {
-  while (machine.platform.now_us() < machine.tone.sound_end_us) {
-    machine.platform.wait_for_key_event(machine.tone.sound_end_us);
-    take_key_events(machine);
-  }
-}
+void wait_sound_finished(Machine& machine) { wait_until(machine, machine.tone.sound_end_us); }
 
 }  // namespace polvane

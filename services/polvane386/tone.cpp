@@ -3,7 +3,6 @@
 #include "services/tone.h"
 
 #include "services/clock.h"
-#include "services/keyboard.h"
 #include "services/notes.h"
 #include "services/stop.h"
 
@@ -16,13 +15,6 @@ constexpr double kPlayerTickUs = 2048.0 / kTimerInputHz * 1e6;
 constexpr int kWholeNoteTicksAtTempoOne = 139'825;
 // The player gives control back while the last ten ticks of tone still sound.
 constexpr int kToneTicksAfterReturn = 10;
-
-void wait_until(Machine& machine, std::int64_t when_us) {
-  while (machine.platform.now_us() < when_us) {
-    machine.platform.wait_for_key_event(when_us);
-    take_key_events(machine);
-  }
-}
 
 }  // namespace
 

@@ -186,7 +186,7 @@ TEST(CloseWindow, EndsTheProgram) {
     std::string lower_bound;
     int status;
   };
-  for (const Case& c : {Case{"", 0}, Case{"-5", is_polvane() ? 9 : 9}}) {
+  for (const Case& c : {Case{"", 0}, Case{"-5", 9}}) {
     testing::TestMachine test;
     int blocks = 0;
     test.platform.driver = [&](HeadlessMoment moment) {

@@ -7,6 +7,7 @@
 
 #include "platform/headless/headless_platform.h"
 #include "services/machine.h"
+#include "services/stop.h"
 #include "tools/headless/recording.h"
 
 namespace polvane::testing {
@@ -38,8 +39,6 @@ const Surface& snapshot(const Recording& recording, const std::string& name);
 bool is_polvane();
 
 }  // namespace polvane::testing
-
-#include "services/stop.h"
 
 template <typename Action>
 int polvane::testing::TestMachine::exit_status_of(Action&& action) {

@@ -15,8 +15,8 @@ KeyEvent character_key(std::uint8_t character) { return {KeyEventKind::keystroke
 KeyEvent extended_key(std::uint8_t scan_code) { return {KeyEventKind::keystroke, 0, scan_code}; }
 
 const std::map<std::string, KeyEvent, std::less<>>& named_keys() {
-  static const auto* const table = [] {
-    auto* keys = new std::map<std::string, KeyEvent, std::less<>>{
+  static const std::map<std::string, KeyEvent, std::less<>> table = [] {
+    std::map<std::string, KeyEvent, std::less<>> keys{
         {"Enter", character_key(13)},
         {"Esc", character_key(27)},
         {"Backspace", character_key(8)},
@@ -46,15 +46,15 @@ const std::map<std::string, KeyEvent, std::less<>>& named_keys() {
         {"Alt", {KeyEventKind::key_down_only, 0, 0}},
     };
     for (int f = 1; f <= 10; ++f) {
-      (*keys)["F" + std::to_string(f)] = extended_key(static_cast<std::uint8_t>(pc_key::kF1 + f - 1));
+      keys["F" + std::to_string(f)] = extended_key(static_cast<std::uint8_t>(pc_key::kF1 + f - 1));
     }
     for (char letter = 'A'; letter <= 'Z'; ++letter) {
-      (*keys)[std::string("Ctrl+") + letter] = character_key(static_cast<std::uint8_t>(letter - 'A' + 1));
-      (*keys)[std::string("Alt+") + letter] = extended_key(pc_key::letter_scan_code(letter));
+      keys[std::string("Ctrl+") + letter] = character_key(static_cast<std::uint8_t>(letter - 'A' + 1));
+      keys[std::string("Alt+") + letter] = extended_key(pc_key::letter_scan_code(letter));
     }
     return keys;
   }();
-  return *table;
+  return table;
 }
 
 // One UTF-8 character from `text` at `at`, or nothing if the bytes are not one.
