@@ -6,7 +6,7 @@
 
 int main() {
   const char* title = polvane::this_program() == polvane::Program::polvane ? "polvane" : "polvane386";
-  polvane::SdlPlatform platform(title);
+  polvane::SdlPlatform platform(title, {});
   return platform.run([](polvane::Platform& host) {
     auto machine = std::make_unique<polvane::Machine>(host);
     return polvane::run_program(*machine);

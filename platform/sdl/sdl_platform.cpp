@@ -174,8 +174,9 @@ void upload(SdlWindow& w) {
 
 }  // namespace
 
-SdlPlatform::SdlPlatform(std::string title)
+SdlPlatform::SdlPlatform(std::string title, WindowOptions options)
     : title_(std::move(title)),
+      options_(options),
       shared_(std::make_unique<SdlShared>()),
       window_(std::make_unique<SdlWindow>()),
       start_local_us_(local_time_of_day_us()),

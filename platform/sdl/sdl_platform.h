@@ -18,12 +18,18 @@
 
 namespace polvane {
 
+// How the window starts; the person can change both while it runs.
+struct WindowOptions {
+  bool fullscreen = false;
+  int scale = 0;  // times the 640 x 480 screen, 1..8; 0: twice where the desktop has room, else once
+};
+
 struct SdlShared;  // what the two threads share
 struct SdlWindow;  // the window, renderer, texture and audio; SDL types stay in the .cpp
 
 class SdlPlatform final : public Platform {
  public:
-  explicit SdlPlatform(std::string title);
+  SdlPlatform(std::string title, WindowOptions options);
   ~SdlPlatform() override;
   SdlPlatform(const SdlPlatform&) = delete;
   SdlPlatform& operator=(const SdlPlatform&) = delete;
@@ -54,6 +60,7 @@ class SdlPlatform final : public Platform {
   void present_frame();
 
   std::string title_;
+  WindowOptions options_;
   std::unique_ptr<SdlShared> shared_;
   std::unique_ptr<SdlWindow> window_;
   const Surface* surface_ = nullptr;  // the program's thread only
