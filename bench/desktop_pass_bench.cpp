@@ -15,7 +15,7 @@ namespace {
 void BM_SmoothingPassDesktop(benchmark::State& state) {
   if (std::getenv("DISPLAY") == nullptr) setenv("SDL_VIDEODRIVER", "offscreen", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
-  SdlPlatform platform("polvane bench");
+  SdlPlatform platform("polvane bench", {});
   // The passes run on the program's thread, as in the program; this thread keeps the window.
   platform.run([&](Platform& host) {
     auto machine = std::make_unique<Machine>(host);
