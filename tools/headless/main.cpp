@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "tools/headless/png_writer.h"
+#include "platform/png_writer.h"
 #include "tools/headless/recording.h"
 #include "tools/headless/screen_text.h"
 

@@ -1,4 +1,5 @@
-// Pictures of the screen: 640 x 480 PNG files in the exact palette.
+// Pictures of the screen: 640 x 480 indexed PNG files in the exact palette,
+// the same for a recorded run and a screenshot of the window.
 #pragma once
 
 #include <string>
