@@ -39,8 +39,14 @@ void render_square_wave(Voice& voice, float* samples, int count) {
   }
 }
 
-void open_audio(SdlAudio& audio) {
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+namespace {
+
+// Opens the device paused, with a silent voice.
+bool open_audio(SdlAudio& audio) {
+  if (audio.device != 0) return true;
+  if (audio.unavailable) return false;
+  audio.unavailable = true;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
   SDL_AudioSpec wanted{};
   wanted.freq = kSampleRate;
   wanted.format = AUDIO_F32SYS;
@@ -52,11 +58,15 @@ void open_audio(SdlAudio& audio) {
   audio.device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &got, 0);
   if (audio.device == 0) {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return;
+    return false;
   }
+  audio.unavailable = false;
   audio.sample_rate = got.freq;
-  SDL_PauseAudioDevice(audio.device, 0);
+  audio.voice = Voice{};
+  return true;
 }
+
+}  // namespace
 
 void close_audio(SdlAudio& audio) {
   if (audio.device == 0) return;
@@ -66,7 +76,7 @@ void close_audio(SdlAudio& audio) {
 }
 
 void play_square_wave(SdlAudio& audio, double freq_hz, double tone_us, double rest_us) {
-  if (audio.device == 0) return;
+  if (!open_audio(audio)) return;
   const double rate = audio.sample_rate;
   SDL_LockAudioDevice(audio.device);
   Voice& voice = audio.voice;
@@ -77,6 +87,7 @@ void play_square_wave(SdlAudio& audio, double freq_hz, double tone_us, double re
   voice.ramp_samples = std::llround(kRampSeconds * rate);
   voice.played = 0;
   SDL_UnlockAudioDevice(audio.device);
+  SDL_PauseAudioDevice(audio.device, 0);
 }
 
 void stop_square_wave(SdlAudio& audio) {

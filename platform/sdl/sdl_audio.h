@@ -1,5 +1,7 @@
-// The speaker as a square wave through the host's audio device. Opened apart
-// from the window; without a device the notes are silent but take their time.
+// The speaker as a square wave through the host's audio device. The device
+// is open only while a note sounds, so a silent program costs nothing: an
+// open device runs its callback at the buffer's pace even when paused.
+// Without a device the notes are silent but take their time.
 #pragma once
 
 #include <SDL.h>
@@ -19,12 +21,13 @@ struct Voice {
 struct SdlAudio {
   SDL_AudioDeviceID device = 0;
   int sample_rate = 0;
+  bool unavailable = false;  // opening failed once: this host has no device to give
   Voice voice;
 };
 
-// Opens the default device; on failure audio stays closed and silent.
-void open_audio(SdlAudio& audio);
+// Closes the device, if open; the next note opens it again.
 void close_audio(SdlAudio& audio);
+// Opens the default device if needed and starts the note at once.
 void play_square_wave(SdlAudio& audio, double freq_hz, double tone_us, double rest_us);
 // Fades out what is sounding within the ramp, so stopping does not click.
 void stop_square_wave(SdlAudio& audio);

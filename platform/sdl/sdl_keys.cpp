@@ -132,6 +132,13 @@ bool is_modifier_or_lock(SDL_Keycode key) {
 
 }  // namespace
 
+WindowKey window_key(SDL_Keycode key, Uint16 modifiers) {
+  if (key == SDLK_PRINTSCREEN) return WindowKey::save_screenshot;
+  const bool alt_alone = (modifiers & KMOD_ALT) != 0 && (modifiers & (KMOD_CTRL | KMOD_SHIFT)) == 0;
+  if ((key == SDLK_RETURN || key == SDLK_KP_ENTER) && alt_alone) return WindowKey::toggle_fullscreen;
+  return WindowKey::none;
+}
+
 bool takes_text_input(Uint16 modifiers) {
   const Held held = held_of(modifiers);
   return held != Held::ctrl && held != Held::alt;

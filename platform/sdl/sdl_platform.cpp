@@ -1,13 +1,11 @@
 #include "platform/sdl/sdl_platform.h"
 
-#include <SDL.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -15,21 +13,17 @@
 #include <mutex>
 #include <thread>
 
-#include "platform/palette.h"
-#include "platform/sdl/sdl_audio.h"
-#include "platform/sdl/sdl_keys.h"
+#include "platform/sdl/quiet_libraries.h"
+#include "platform/sdl/screenshot.h"
+#include "platform/sdl/x11_watch.h"
 
 namespace polvane {
 namespace {
 
-// Set by the signal handlers, taken by the main thread with the host's events.
-volatile std::sig_atomic_t interrupt_signalled = 0;
-volatile std::sig_atomic_t terminate_signalled = 0;
-
-extern "C" void on_interrupt(int) { interrupt_signalled = 1; }
-extern "C" void on_terminate(int) { terminate_signalled = 1; }
-
-constexpr int kLongestSleepMs = 10;  // so a signal is noticed while nothing else happens
+// A note's device stays open this long after the note, so a run of beeps
+// opens it once.
+constexpr std::int64_t kAudioLingerUs = 1'000'000;
+constexpr std::int64_t kNever = std::numeric_limits<std::int64_t>::max();
 
 std::int64_t local_time_of_day_us() {
   timespec now{};
@@ -40,37 +34,21 @@ std::int64_t local_time_of_day_us() {
   return seconds * 1'000'000 + now.tv_nsec / 1'000;
 }
 
-std::array<Uint32, 16> argb_palette() {
-  std::array<Uint32, 16> colours{};
-  for (std::size_t i = 0; i < colours.size(); ++i) {
-    colours[i] = 0xFF00'0000u | static_cast<Uint32>(to_8_bit(kPalette[i].red)) << 16 |
-                 static_cast<Uint32>(to_8_bit(kPalette[i].green)) << 8 | to_8_bit(kPalette[i].blue);
-  }
-  return colours;
+std::chrono::steady_clock::time_point steady_time(std::int64_t us) {
+  return std::chrono::steady_clock::time_point(std::chrono::microseconds(us));
 }
-
-// SDL falls back to drivers that draw into memory when there is no display;
-// a person sees nothing then, unless they asked for such a driver by name.
-bool video_driver_shows_a_window() {
-  const std::string driver = SDL_GetCurrentVideoDriver();
-  if (driver != "offscreen" && driver != "dummy") return true;
-  const char* requested = SDL_getenv("SDL_VIDEODRIVER");
-  return requested != nullptr && driver == requested;
-}
-
-using Frame = std::array<std::uint8_t, kSurfaceWidth * kSurfaceHeight>;
-
-enum class ScreenRequest { none, open, close };
 
 }  // namespace
 
 struct SdlShared {
   std::mutex lock;
-  std::condition_variable program_wakes;  // events, a wanted frame, a served request
+  std::condition_variable program_wakes;  // a key event, a wanted frame, a served request, the window shown
+  std::condition_variable main_wakes;     // while no window is open: a request, the program's end
   std::deque<KeyEvent> events;
   std::atomic<bool> events_waiting{false};
-  std::atomic<bool> frame_wanted{false};
-  std::unique_ptr<Frame> frame = std::make_unique<Frame>();
+  std::atomic<bool> frame_wanted{false};  // the window is ready for the next picture
+  std::atomic<bool> window_hidden{false};
+  std::unique_ptr<Surface> frame = std::make_unique<Surface>();
   bool frame_ready = false;
   ScreenRequest request = ScreenRequest::none;
   bool request_served = false;
@@ -80,224 +58,123 @@ struct SdlShared {
   Uint32 wake_event = 0;
 };
 
-struct SdlWindow {
-  SDL_Window* window = nullptr;
-  SDL_Renderer* renderer = nullptr;
-  SDL_Texture* texture = nullptr;
-  std::array<Uint32, 16> colours = argb_palette();
-  std::unique_ptr<Frame> frame = std::make_unique<Frame>();  // the main thread's own copy
-  bool text_blocked_by_modifiers = false;
-  std::int64_t frame_us = 16'667;
-  SdlAudio audio;
-};
-
-namespace {
-
-// Wakes the main thread out of its wait for host events.
-void wake_main_thread(const SdlShared& shared) {
-  SDL_Event event{};
-  event.type = shared.wake_event;
-  SDL_PushEvent(&event);
-}
-
-void destroy_window(SdlWindow& w) {
-  if (w.texture != nullptr) SDL_DestroyTexture(w.texture);
-  if (w.renderer != nullptr) SDL_DestroyRenderer(w.renderer);
-  if (w.window != nullptr) SDL_DestroyWindow(w.window);
-  w.texture = nullptr;
-  w.renderer = nullptr;
-  w.window = nullptr;
-  if (SDL_WasInit(SDL_INIT_VIDEO) != 0) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-}
-
-bool create_window(SdlWindow& w, const std::string& title, std::string& failure_reason) {
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    failure_reason = SDL_GetError();
-    return false;
-  }
-  if (!video_driver_shows_a_window()) {
-    failure_reason = std::string("no display to show a window on (SDL fell back to its '") +
-                     SDL_GetCurrentVideoDriver() + "' video driver; is DISPLAY or WAYLAND_DISPLAY set?)";
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return false;
-  }
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");  // crisp pixels; must precede the texture
-  int scale = 2;
-  SDL_Rect usable{};
-  if (SDL_GetDisplayUsableBounds(0, &usable) == 0 &&
-      (usable.w < 2 * kSurfaceWidth || usable.h < 2 * kSurfaceHeight + 40)) {
-    scale = 1;
-  }
-  w.window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, scale * kSurfaceWidth,
-                              scale * kSurfaceHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-  if (w.window != nullptr) w.renderer = SDL_CreateRenderer(w.window, -1, 0);
-  if (w.renderer == nullptr && w.window != nullptr)
-    w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_SOFTWARE);
-  if (w.renderer != nullptr) {
-    SDL_RenderSetLogicalSize(w.renderer, kSurfaceWidth, kSurfaceHeight);
-    SDL_RenderSetIntegerScale(w.renderer, SDL_TRUE);
-    w.texture = SDL_CreateTexture(w.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kSurfaceWidth,
-                                  kSurfaceHeight);
-  }
-  if (w.texture == nullptr) {
-    failure_reason = SDL_GetError();
-    destroy_window(w);
-    return false;
-  }
-  SDL_DisplayMode mode{};
-  if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(w.window), &mode) == 0 && mode.refresh_rate > 0) {
-    w.frame_us = 1'000'000 / mode.refresh_rate;
-  }
-  w.frame->fill(0);
-  SDL_StartTextInput();
-  return true;
-}
-
-void show(SdlWindow& w) {
-  SDL_SetRenderDrawColor(w.renderer, 0, 0, 0, 255);
-  SDL_RenderClear(w.renderer);
-  SDL_RenderCopy(w.renderer, w.texture, nullptr, nullptr);
-  SDL_RenderPresent(w.renderer);
-}
-
-void upload(SdlWindow& w) {
-  void* pixels = nullptr;
-  int pitch = 0;
-  if (SDL_LockTexture(w.texture, nullptr, &pixels, &pitch) != 0) return;
-  const std::uint8_t* source = w.frame->data();
-  for (int y = 0; y < kSurfaceHeight; ++y) {
-    auto* row = reinterpret_cast<Uint32*>(static_cast<std::uint8_t*>(pixels) + y * pitch);
-    for (int x = 0; x < kSurfaceWidth; ++x) row[x] = w.colours[*source++ & 0x0Fu];
-  }
-  SDL_UnlockTexture(w.texture);
-}
-
-}  // namespace
-
 SdlPlatform::SdlPlatform(std::string title, WindowOptions options)
     : title_(std::move(title)),
       options_(options),
       shared_(std::make_unique<SdlShared>()),
-      window_(std::make_unique<SdlWindow>()),
       start_local_us_(local_time_of_day_us()),
-      start_(std::chrono::steady_clock::now()) {
+      start_steady_us_(steady_us()) {
+  // Before any thread is started, so that every thread has the signals blocked.
+  start_host_signals(signals_, [this](KeyEventKind kind) { deliver({kind, 0, 0}); });
+  quiet_libraries();
   // Interrupt and terminate are ours to handle: a break request and a clean end.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // Keys the program reads are the program's, not the window's.
   SDL_SetHint(SDL_HINT_WINDOWS_NO_CLOSE_ON_ALT_F4, "1");
   SDL_InitSubSystem(SDL_INIT_EVENTS);
   shared_->wake_event = SDL_RegisterEvents(1);
-  std::signal(SIGINT, on_interrupt);
-  std::signal(SIGTERM, on_terminate);
-  open_audio(window_->audio);
 }
 
 SdlPlatform::~SdlPlatform() {
-  destroy_window(*window_);
-  close_audio(window_->audio);
-  std::signal(SIGINT, SIG_DFL);
-  std::signal(SIGTERM, SIG_DFL);
+  close_audio(audio_);
+  stop_watching_x11_window();
+  destroy_window(window_);
   SDL_Quit();
+  stop_host_signals(signals_);
 }
 
 int SdlPlatform::run(const std::function<int(Platform&)>& program) {
   int status = 0;
   std::thread program_thread([&] {
     status = program(*this);
-    const std::lock_guard<std::mutex> hold(shared_->lock);
-    shared_->program_finished = true;
-    wake_main_thread(*shared_);
+    close_audio(audio_);
+    {
+      const std::lock_guard<std::mutex> hold(shared_->lock);
+      shared_->program_finished = true;
+    }
+    wake_main_thread();
   });
   keep_window();
   program_thread.join();
-  destroy_window(*window_);
+  stop_watching_x11_window();
+  destroy_window(window_);
   return status;
 }
 
-// ---- The main thread: the window, the host's events, the frames.
-
-void SdlPlatform::keep_window() {
-  std::int64_t next_frame_us = now_us();
-  for (;;) {
-    {
-      const std::lock_guard<std::mutex> hold(shared_->lock);
-      if (shared_->program_finished) return;
-    }
-    serve_screen_request();
-    SdlWindow& w = *window_;
-    std::int64_t now = now_us();
-    if (w.window != nullptr && now >= next_frame_us) {
-      present_frame();
-      next_frame_us = now + w.frame_us;
-      shared_->frame_wanted.store(true, std::memory_order_release);
-      shared_->program_wakes.notify_all();
-    }
-    const std::int64_t until_us = w.window != nullptr ? next_frame_us - now : kLongestSleepMs * 1'000;
-    const int sleep_ms = static_cast<int>(std::clamp<std::int64_t>((until_us + 999) / 1'000, 1, kLongestSleepMs));
-    SDL_WaitEventTimeout(nullptr, sleep_ms);
-    take_host_events();
-  }
+std::int64_t SdlPlatform::steady_us() const {
+  return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
 }
 
-void SdlPlatform::take_host_events() {
-  std::deque<KeyEvent> arrived;
-  if (interrupt_signalled != 0) {
-    interrupt_signalled = 0;
-    arrived.push_back({KeyEventKind::break_request, 0, 0});
-  }
-  if (terminate_signalled != 0) {
-    terminate_signalled = 0;
-    arrived.push_back({KeyEventKind::close_request, 0, 0});
-  }
-  SdlWindow& w = *window_;
-  SDL_Event event;
-  while (SDL_PollEvent(&event) != 0) {
-    switch (event.type) {
-      case SDL_QUIT: arrived.push_back({KeyEventKind::close_request, 0, 0}); break;
-      case SDL_KEYDOWN:
-        w.text_blocked_by_modifiers = !takes_text_input(event.key.keysym.mod);
-        arrived.push_back(translate_key_down(event.key.keysym.sym, event.key.keysym.mod));
-        break;
-      case SDL_TEXTINPUT:
-        if (!w.text_blocked_by_modifiers) {
-          for (const KeyEvent& key : translate_text(event.text.text)) arrived.push_back(key);
-        }
-        break;
-      case SDL_WINDOWEVENT:
-        if (w.window != nullptr &&
-            (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)) {
-          show(w);
-        }
-        break;
-      default: break;
-    }
-  }
-  if (arrived.empty()) return;
+void SdlPlatform::deliver(const KeyEvent& event) {
   {
     const std::lock_guard<std::mutex> hold(shared_->lock);
-    shared_->events.insert(shared_->events.end(), arrived.begin(), arrived.end());
+    shared_->events.push_back(event);
     shared_->events_waiting.store(true, std::memory_order_release);
   }
   shared_->program_wakes.notify_all();
 }
 
-void SdlPlatform::serve_screen_request() {
-  ScreenRequest request = ScreenRequest::none;
-  {
-    const std::lock_guard<std::mutex> hold(shared_->lock);
-    request = shared_->request;
+void SdlPlatform::wake_main_thread() {
+  shared_->main_wakes.notify_all();
+  SDL_Event event{};
+  event.type = shared_->wake_event;
+  SDL_PushEvent(&event);
+}
+
+// ---- The main thread: the window, the host's events, the pictures.
+
+void SdlPlatform::keep_window() {
+  std::int64_t frame_due = 0;  // steady time from which the next picture may be shown
+  for (;;) {
+    ScreenRequest request = ScreenRequest::none;
+    {
+      std::unique_lock<std::mutex> hold(shared_->lock);
+      if (window_.window == nullptr) {
+        // Without a window SDL would wait by polling; our own wait costs nothing.
+        shared_->main_wakes.wait(
+            hold, [&] { return shared_->program_finished || shared_->request != ScreenRequest::none; });
+      }
+      if (shared_->program_finished) return;
+      request = shared_->request;
+    }
+    if (request != ScreenRequest::none) {
+      serve_screen_request(request);
+      frame_due = 0;
+      continue;
+    }
+    present_frame_if_ready(frame_due);
+    int timeout_ms = -1;
+    if (!shared_->frame_wanted.load(std::memory_order_acquire)) {
+      const std::int64_t until_due = frame_due - steady_us();
+      if (until_due <= 0) {
+        {
+          const std::lock_guard<std::mutex> hold(shared_->lock);
+          shared_->frame_wanted.store(true, std::memory_order_release);
+        }
+        shared_->program_wakes.notify_all();
+      } else {
+        timeout_ms = static_cast<int>((until_due + 999) / 1'000);
+      }
+    }
+    SDL_Event event;
+    const int got = timeout_ms < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, timeout_ms);
+    if (got == 0) continue;
+    do {
+      take_host_event(event);
+    } while (SDL_PollEvent(&event) != 0);
   }
-  if (request == ScreenRequest::none) return;
+}
+
+void SdlPlatform::serve_screen_request(ScreenRequest request) {
   bool opened = false;
   std::string failure;
   if (request == ScreenRequest::open) {
-    opened = create_window(*window_, title_, failure);
-    if (opened) {
-      upload(*window_);
-      show(*window_);
-    }
+    opened = create_window(window_, title_, options_, failure);
+    if (opened) watch_x11_window(window_.window, title_);
   } else {
-    destroy_window(*window_);
+    stop_watching_x11_window();
+    destroy_window(window_);
   }
   {
     const std::lock_guard<std::mutex> hold(shared_->lock);
@@ -306,41 +183,137 @@ void SdlPlatform::serve_screen_request() {
     shared_->opened = opened;
     shared_->open_failure = failure;
     shared_->frame_ready = false;
+    shared_->frame_wanted.store(false, std::memory_order_release);
+    shared_->window_hidden.store(false, std::memory_order_release);
   }
   shared_->program_wakes.notify_all();
 }
 
-void SdlPlatform::present_frame() {
-  SdlWindow& w = *window_;
+void SdlPlatform::present_frame_if_ready(std::int64_t& frame_due) {
   {
     const std::lock_guard<std::mutex> hold(shared_->lock);
-    if (!shared_->frame_ready) return;  // nothing new to show
-    std::swap(shared_->frame, w.frame);
+    if (!shared_->frame_ready) return;
+    std::swap(shared_->frame, window_.shown);
     shared_->frame_ready = false;
   }
-  upload(w);
-  show(w);
+  present_shown(window_);
+  frame_due = steady_us() + window_.frame_us;
+}
+
+void SdlPlatform::take_host_event(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT: deliver({KeyEventKind::close_request, 0, 0}); break;
+    case SDL_KEYDOWN: {
+      const SDL_Keysym& key = event.key.keysym;
+      if (const WindowKey own = window_key(key.sym, key.mod); own != WindowKey::none) {
+        if (event.key.repeat == 0) take_window_key(own);
+        break;
+      }
+      text_blocked_by_modifiers_ = !takes_text_input(key.mod);
+      deliver(translate_key_down(key.sym, key.mod));
+      break;
+    }
+    case SDL_TEXTINPUT:
+      if (!text_blocked_by_modifiers_) {
+        for (const KeyEvent& key : translate_text(event.text.text)) deliver(key);
+      }
+      break;
+    case SDL_WINDOWEVENT:
+      if (window_.window == nullptr) break;
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          set_window_hidden(false);
+          redraw(window_);
+          break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN: set_window_hidden(true); break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_SHOWN: set_window_hidden(false); break;
+        default: break;
+      }
+      break;
+    case SDL_SYSWMEVENT: check_x11_event(event); break;
+    default: break;
+  }
+}
+
+void SdlPlatform::take_window_key(WindowKey key) {
+  if (window_.window == nullptr) return;
+  if (key == WindowKey::toggle_fullscreen) {
+    toggle_fullscreen(window_);
+    return;
+  }
+  std::string error;
+  const std::string path = save_screenshot(*window_.shown, title_, pictures_folder(), error);
+  if (path.empty()) {
+    std::fprintf(stderr, "%s: cannot save the screen: %s\n", title_.c_str(), error.c_str());
+  } else {
+    std::fprintf(stderr, "%s: saved the screen as %s\n", title_.c_str(), path.c_str());
+  }
+}
+
+void SdlPlatform::set_window_hidden(bool hidden) {
+  if (shared_->window_hidden.load(std::memory_order_relaxed) == hidden) return;
+  {
+    const std::lock_guard<std::mutex> hold(shared_->lock);
+    shared_->window_hidden.store(hidden, std::memory_order_release);
+  }
+  shared_->program_wakes.notify_all();
 }
 
 // ---- The program's thread.
 
-void SdlPlatform::hand_over_frame_if_wanted() {
-  if (!shared_->frame_wanted.load(std::memory_order_acquire)) return;
-  shared_->frame_wanted.store(false, std::memory_order_relaxed);
-  if (surface_ == nullptr || !surface_->changed) return;
-  const std::lock_guard<std::mutex> hold(shared_->lock);
-  std::memcpy(shared_->frame->data(), surface_->pixels.data(), surface_->pixels.size());
-  shared_->frame_ready = true;
+bool SdlPlatform::surface_changed() const { return surface_ != nullptr && surface_->changed; }
+
+void SdlPlatform::offer_frame() {
+  if (!surface_changed() || !shared_->frame_wanted.load(std::memory_order_acquire)) return;
+  {
+    const std::lock_guard<std::mutex> hold(shared_->lock);
+    std::memcpy(shared_->frame->pixels.data(), surface_->pixels.data(), surface_->pixels.size());
+    shared_->frame_ready = true;
+    shared_->frame_wanted.store(false, std::memory_order_release);
+  }
   // The surface is the program's; the changed flag is the one field a backend writes.
   const_cast<Surface*>(surface_)->changed = false;
+  wake_main_thread();
+}
+
+void SdlPlatform::close_audio_once_quiet(std::int64_t now) {
+  if (audio_.device != 0 && now >= audio_quiet_us_) close_audio(audio_);
+}
+
+bool SdlPlatform::sleep_for_news(std::int64_t wake_us, bool while_hidden) {
+  if (audio_.device != 0) wake_us = std::min(wake_us, audio_quiet_us_);
+  std::unique_lock<std::mutex> hold(shared_->lock);
+  const auto news = [&] {
+    if (!shared_->events.empty()) return true;
+    if (while_hidden) return !shared_->window_hidden.load(std::memory_order_relaxed);
+    return surface_changed() && shared_->frame_wanted.load(std::memory_order_relaxed);
+  };
+  if (wake_us == kNever) {
+    shared_->program_wakes.wait(hold, news);
+  } else {
+    shared_->program_wakes.wait_until(hold, steady_time(wake_us), news);
+  }
+  return !shared_->events.empty();
+}
+
+void SdlPlatform::request_screen_change(ScreenRequest request) {
+  {
+    const std::lock_guard<std::mutex> hold(shared_->lock);
+    shared_->request = request;
+    shared_->request_served = false;
+  }
+  wake_main_thread();
+  std::unique_lock<std::mutex> hold(shared_->lock);
+  shared_->program_wakes.wait(hold, [&] { return shared_->request_served; });
 }
 
 bool SdlPlatform::open_screen(const Surface& surface, std::string& failure_reason) {
-  std::unique_lock<std::mutex> hold(shared_->lock);
-  shared_->request = ScreenRequest::open;
-  shared_->request_served = false;
-  wake_main_thread(*shared_);
-  shared_->program_wakes.wait(hold, [&] { return shared_->request_served; });
+  request_screen_change(ScreenRequest::open);
+  const std::lock_guard<std::mutex> hold(shared_->lock);
   if (!shared_->opened) {
     failure_reason = shared_->open_failure;
     return false;
@@ -353,54 +326,56 @@ bool SdlPlatform::open_screen(const Surface& surface, std::string& failure_reaso
 void SdlPlatform::close_screen() {
   if (surface_ == nullptr) return;
   surface_ = nullptr;
-  std::unique_lock<std::mutex> hold(shared_->lock);
-  shared_->request = ScreenRequest::close;
-  shared_->request_served = false;
-  wake_main_thread(*shared_);
-  shared_->program_wakes.wait(hold, [&] { return shared_->request_served; });
+  request_screen_change(ScreenRequest::close);
 }
 
 std::int64_t SdlPlatform::now_us() {
-  const auto elapsed = std::chrono::steady_clock::now() - start_;
-  return start_local_us_ + std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count();
+  // A clock read outside the taking of key events is a moment of a whole
+  // picture: the pause after drawing, the tone. A refused key's beep reads
+  // it while events are taken, which may be in the middle of a pass.
+  if (!delivering_) offer_frame();
+  return start_local_us_ + (steady_us() - start_steady_us_);
 }
 
 bool SdlPlatform::next_key_event(KeyEvent& event) {
-  hand_over_frame_if_wanted();
+  delivering_ = false;
   if (!shared_->events_waiting.load(std::memory_order_acquire)) return false;
   const std::lock_guard<std::mutex> hold(shared_->lock);
   if (shared_->events.empty()) return false;
   event = shared_->events.front();
   shared_->events.pop_front();
   shared_->events_waiting.store(!shared_->events.empty(), std::memory_order_release);
+  delivering_ = true;
   return true;
 }
 
-void SdlPlatform::note_empty_poll() { hand_over_frame_if_wanted(); }
+void SdlPlatform::note_empty_poll() {
+  offer_frame();
+  if (audio_.device != 0) close_audio_once_quiet(steady_us());
+  // Nothing can be seen and no key can come while the window is minimised.
+  while (shared_->window_hidden.load(std::memory_order_acquire)) {
+    if (sleep_for_news(kNever, true)) return;
+    close_audio_once_quiet(steady_us());
+  }
+}
 
 void SdlPlatform::wait_for_key_event(std::int64_t deadline_us) {
-  const auto deadline = deadline_us == kNoDeadline ? std::chrono::steady_clock::time_point::max()
-                                                   : start_ + std::chrono::microseconds(deadline_us - start_local_us_);
+  const std::int64_t deadline = deadline_us == kNoDeadline ? kNever : deadline_us - start_local_us_ + start_steady_us_;
   for (;;) {
-    hand_over_frame_if_wanted();
-    std::unique_lock<std::mutex> hold(shared_->lock);
-    const auto ready = [&] {
-      return !shared_->events.empty() || shared_->frame_wanted.load(std::memory_order_acquire);
-    };
-    if (deadline_us == kNoDeadline) {
-      shared_->program_wakes.wait(hold, ready);
-    } else if (!shared_->program_wakes.wait_until(hold, deadline, ready)) {
-      return;  // the time has come
-    }
-    if (!shared_->events.empty()) return;
+    offer_frame();
+    const std::int64_t now = steady_us();
+    close_audio_once_quiet(now);
+    if (now >= deadline) return;
+    if (sleep_for_news(deadline, false)) return;
   }
 }
 
 void SdlPlatform::play_note(double freq_hz, double tone_us, double rest_us) {
-  play_square_wave(window_->audio, freq_hz, tone_us, rest_us);
+  play_square_wave(audio_, freq_hz, tone_us, rest_us);
+  audio_quiet_us_ = steady_us() + static_cast<std::int64_t>(tone_us + rest_us) + kAudioLingerUs;
 }
 
-void SdlPlatform::stop_sound() { stop_square_wave(window_->audio); }
+void SdlPlatform::stop_sound() { stop_square_wave(audio_); }
 
 void SdlPlatform::write_console_line(std::string_view text) {
   const bool colour = isatty(STDERR_FILENO) != 0;

@@ -4,31 +4,37 @@
 //
 // The program runs on a thread of its own, as it did on its PC: nothing it
 // waits for is ours. The main thread keeps the window: it takes the host's
-// events and presents the surface at the display's pace, so presenting never
-// slows the passes. The two meet in a small shared record, under one lock.
+// events and presents pictures, so presenting never slows the passes. A
+// third thread takes the terminal's signals. They meet in a small shared
+// record, under one lock.
+//
+// The window shows whole pictures only. The program hands one over when it
+// polls between passes, waits, or reads the clock (in the pause after
+// drawing, and for the tone): never in the middle of a pass, where a point
+// is erased but not yet drawn again. It hands one over at most once a
+// display frame, and only when the surface changed. While nothing changes,
+// every thread sleeps.
 #pragma once
 
-#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "platform/platform.h"
+#include "platform/sdl/host_signals.h"
+#include "platform/sdl/sdl_audio.h"
+#include "platform/sdl/sdl_keys.h"
+#include "platform/sdl/sdl_window.h"
 
 namespace polvane {
 
-// How the window starts; the person can change both while it runs.
-struct WindowOptions {
-  bool fullscreen = false;
-  int scale = 0;  // times the 640 x 480 screen, 1..8; 0: twice where the desktop has room, else once
-};
-
-struct SdlShared;  // what the two threads share
-struct SdlWindow;  // the window, renderer, texture and audio; SDL types stay in the .cpp
+struct SdlShared;  // what the threads share
+enum class ScreenRequest { none, open, close };
 
 class SdlPlatform final : public Platform {
  public:
+  // `title` names the window and starts the window's own messages.
   SdlPlatform(std::string title, WindowOptions options);
   ~SdlPlatform() override;
   SdlPlatform(const SdlPlatform&) = delete;
@@ -51,21 +57,40 @@ class SdlPlatform final : public Platform {
   void write_console_line(std::string_view text) override;
 
  private:
-  // The program's thread: hands the surface over when the main thread asks for a frame.
-  void hand_over_frame_if_wanted();
-  // The main thread's parts.
+  // The program's thread.
+  void offer_frame();
+  bool surface_changed() const;
+  void close_audio_once_quiet(std::int64_t now);
+  // Sleeps until a key event waits, the frame is wanted, `wake_us` comes, or
+  // (when `while_hidden`) the window is shown again; returns whether a key event waits.
+  bool sleep_for_news(std::int64_t wake_us, bool while_hidden);
+  void request_screen_change(ScreenRequest request);
+  // The main thread.
   void keep_window();
-  void take_host_events();
-  void serve_screen_request();
-  void present_frame();
+  void serve_screen_request(ScreenRequest request);
+  void present_frame_if_ready(std::int64_t& frame_due);
+  void take_host_event(const SDL_Event& event);
+  void take_window_key(WindowKey key);
+  void set_window_hidden(bool hidden);
+  // Any thread.
+  std::int64_t steady_us() const;
+  void deliver(const KeyEvent& event);
+  void wake_main_thread();
 
   std::string title_;
   WindowOptions options_;
   std::unique_ptr<SdlShared> shared_;
-  std::unique_ptr<SdlWindow> window_;
-  const Surface* surface_ = nullptr;  // the program's thread only
+  HostSignals signals_;
   std::int64_t start_local_us_ = 0;
-  std::chrono::steady_clock::time_point start_{};
+  std::int64_t start_steady_us_ = 0;
+  // The program's thread only.
+  const Surface* surface_ = nullptr;
+  bool delivering_ = false;  // between a key event taken and the next look: maybe mid-pass
+  SdlAudio audio_;
+  std::int64_t audio_quiet_us_ = 0;  // the open device may close from then on
+  // The main thread only.
+  SdlWindow window_;
+  bool text_blocked_by_modifiers_ = false;
 };
 
 }  // namespace polvane

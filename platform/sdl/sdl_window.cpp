@@ -1,0 +1,148 @@
+#include "platform/sdl/sdl_window.h"
+
+#include <algorithm>
+
+#include "platform/palette.h"
+#include "platform/sdl/window_icon.h"
+
+namespace polvane {
+namespace {
+
+constexpr int kDefaultScale = 2;
+
+std::array<Uint32, 16> argb_palette() {
+  std::array<Uint32, 16> colours{};
+  for (std::size_t i = 0; i < colours.size(); ++i) {
+    colours[i] = 0xFF00'0000u | static_cast<Uint32>(to_8_bit(kPalette[i].red)) << 16 |
+                 static_cast<Uint32>(to_8_bit(kPalette[i].green)) << 8 | to_8_bit(kPalette[i].blue);
+  }
+  return colours;
+}
+
+// SDL falls back to drivers that draw into memory when there is no display;
+// a person sees nothing then, unless they asked for such a driver by name.
+bool video_driver_shows_a_window() {
+  const std::string driver = SDL_GetCurrentVideoDriver();
+  if (driver != "offscreen" && driver != "dummy") return true;
+  const char* requested = SDL_getenv("SDL_VIDEODRIVER");
+  return requested != nullptr && driver == requested;
+}
+
+WindowSize usable_desktop() {
+  SDL_Rect usable{};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return {kDefaultScale * kSurfaceWidth, kDefaultScale * kSurfaceHeight};
+  return {usable.w, usable.h};
+}
+
+void fit_picture(SdlWindow& w) {
+  WindowSize output;
+  SDL_GetRendererOutputSize(w.renderer, &output.width, &output.height);
+  SDL_RenderSetIntegerScale(w.renderer, whole_pixels_fit(output) ? SDL_TRUE : SDL_FALSE);
+}
+
+void upload(SdlWindow& w) {
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(w.texture, nullptr, &pixels, &pitch) != 0) return;
+  const std::uint8_t* source = w.shown->pixels.data();
+  for (int y = 0; y < kSurfaceHeight; ++y) {
+    auto* row = reinterpret_cast<Uint32*>(static_cast<std::uint8_t*>(pixels) + y * pitch);
+    for (int x = 0; x < kSurfaceWidth; ++x) row[x] = w.colours[*source++ & 0x0Fu];
+  }
+  SDL_UnlockTexture(w.texture);
+}
+
+}  // namespace
+
+WindowSize opening_size(int scale, WindowSize usable) {
+  const int room_height = usable.height - kTitleBarAllowance;
+  for (int times = scale > 0 ? scale : kDefaultScale; times >= 1; --times) {
+    if (times * kSurfaceWidth <= usable.width && times * kSurfaceHeight <= room_height) {
+      return {times * kSurfaceWidth, times * kSurfaceHeight};
+    }
+  }
+  const int width = std::max(kSurfaceWidth / 8, std::min(usable.width, room_height * kSurfaceWidth / kSurfaceHeight));
+  return {width, width * kSurfaceHeight / kSurfaceWidth};
+}
+
+bool whole_pixels_fit(WindowSize output) {
+  return output.width >= kSurfaceWidth && output.height >= kSurfaceHeight;
+}
+
+bool create_window(SdlWindow& w, const std::string& title, const WindowOptions& options,
+                   std::string& failure_reason) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    failure_reason = SDL_GetError();
+    return false;
+  }
+  if (!video_driver_shows_a_window()) {
+    failure_reason = std::string("no display to show a window on (SDL fell back to its '") +
+                     SDL_GetCurrentVideoDriver() + "' video driver; is DISPLAY or WAYLAND_DISPLAY set?)";
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return false;
+  }
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");  // crisp pixels; must precede the texture
+  const WindowSize usable = usable_desktop();
+  const WindowSize size = opening_size(options.scale, usable);
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  w.window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width, size.height,
+                              flags);
+  if (w.window != nullptr) w.renderer = SDL_CreateRenderer(w.window, -1, 0);
+  if (w.renderer == nullptr && w.window != nullptr)
+    w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_SOFTWARE);
+  if (w.renderer != nullptr) {
+    SDL_RenderSetLogicalSize(w.renderer, kSurfaceWidth, kSurfaceHeight);
+    w.texture = SDL_CreateTexture(w.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kSurfaceWidth,
+                                  kSurfaceHeight);
+  }
+  if (w.texture == nullptr) {
+    failure_reason = SDL_GetError();
+    destroy_window(w);
+    return false;
+  }
+  if (usable.width >= kSurfaceWidth && usable.height >= kSurfaceHeight) {
+    SDL_SetWindowMinimumSize(w.window, kSurfaceWidth, kSurfaceHeight);
+  }
+  set_window_icon(w.window);
+  SDL_ShowCursor(SDL_DISABLE);  // the program has no use for a mouse; SDL hides it over this window only
+  SDL_DisplayMode mode{};
+  if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(w.window), &mode) == 0 && mode.refresh_rate > 0) {
+    w.frame_us = 1'000'000 / mode.refresh_rate;
+  }
+  w.colours = argb_palette();
+  w.shown->pixels.fill(0);
+  SDL_StartTextInput();
+  present_shown(w);
+  return true;
+}
+
+void destroy_window(SdlWindow& w) {
+  if (w.texture != nullptr) SDL_DestroyTexture(w.texture);
+  if (w.renderer != nullptr) SDL_DestroyRenderer(w.renderer);
+  if (w.window != nullptr) SDL_DestroyWindow(w.window);
+  w.texture = nullptr;
+  w.renderer = nullptr;
+  w.window = nullptr;
+  if (SDL_WasInit(SDL_INIT_VIDEO) != 0) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void present_shown(SdlWindow& w) {
+  upload(w);
+  redraw(w);
+}
+
+void redraw(SdlWindow& w) {
+  fit_picture(w);
+  SDL_SetRenderDrawColor(w.renderer, 0, 0, 0, 255);
+  SDL_RenderClear(w.renderer);
+  SDL_RenderCopy(w.renderer, w.texture, nullptr, nullptr);
+  SDL_RenderPresent(w.renderer);
+}
+
+void toggle_fullscreen(SdlWindow& w) {
+  const bool fullscreen = (SDL_GetWindowFlags(w.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  SDL_SetWindowFullscreen(w.window, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+}  // namespace polvane

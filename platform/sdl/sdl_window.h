@@ -1,0 +1,64 @@
+// The window that shows the surface: its size rules, whole-pixel scaling,
+// fullscreen, and presenting a picture. Used by the window's thread only.
+#pragma once
+
+#include <SDL.h>
+
+#include <array>
+#include <memory>
+#include <string>
+
+#include "platform/platform.h"
+
+namespace polvane {
+
+// How the window starts; the person can change both while it runs.
+struct WindowOptions {
+  bool fullscreen = false;
+  int scale = 0;  // times the 640 x 480 screen, 1..8; 0: twice where the desktop has room, else once
+};
+
+struct WindowSize {
+  int width = 0;
+  int height = 0;
+};
+
+// Room kept free below the usable desktop for the window's own title bar.
+inline constexpr int kTitleBarAllowance = 40;
+
+// The size a window opens at on a desktop with `usable` room: the asked
+// scale, or the largest whole scale below it that fits; where not even the
+// screen's own size fits, the largest 4:3 size that does, so the whole
+// picture is shown, scaled down, and never cropped.
+WindowSize opening_size(int scale, WindowSize usable);
+
+// Whether the picture is shown at whole multiples of its pixels in an
+// area of `output` pixels: wherever at least one whole multiple fits.
+bool whole_pixels_fit(WindowSize output);
+
+struct SdlWindow {
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* texture = nullptr;
+  std::array<Uint32, 16> colours{};
+  std::unique_ptr<Surface> shown = std::make_unique<Surface>();  // the last whole picture handed over
+  std::int64_t frame_us = 16'667;                                // the display's refresh period
+};
+
+// Starts SDL's video, opens the window black and returns true; false with
+// the reason when there is no display a person could see.
+bool create_window(SdlWindow& window, const std::string& title, const WindowOptions& options,
+                   std::string& failure_reason);
+
+// Closes the window and SDL's video; safe when none is open.
+void destroy_window(SdlWindow& window);
+
+// Puts `window.shown` on the screen.
+void present_shown(SdlWindow& window);
+
+// Shows the last presented picture again, after the window was uncovered or resized.
+void redraw(SdlWindow& window);
+
+void toggle_fullscreen(SdlWindow& window);
+
+}  // namespace polvane

@@ -1,0 +1,66 @@
+#include "platform/sdl/x11_watch.h"
+
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstring>
+
+namespace polvane {
+namespace {
+
+constexpr int kLostDisplayStatus = 5;  // the error stop for a screen that cannot be had
+
+// Written by the window's thread before the hooks are set, read by them.
+char lost_message_prefix[128] = "";
+std::atomic<unsigned long> watched_window{0};
+XErrorHandler earlier_error_handler = nullptr;
+
+// Only what is safe wherever Xlib calls from: write and _exit.
+[[noreturn]] void end_for_lost_display(const char* what) {
+  const auto say = [](const char* text) { (void)!write(STDERR_FILENO, text, std::strlen(text)); };
+  say(lost_message_prefix);
+  say(what);
+  say("\n");
+  _exit(kLostDisplayStatus);
+}
+
+extern "C" int on_connection_lost(Display*) { end_for_lost_display("the X server closed the connection"); }
+
+extern "C" int on_request_failed(Display* display, XErrorEvent* error) {
+  const unsigned long window = watched_window.load();
+  if (window != 0 && error->resourceid == window) end_for_lost_display("the window was destroyed");
+  return earlier_error_handler != nullptr ? earlier_error_handler(display, error) : 0;
+}
+
+}  // namespace
+
+void watch_x11_window(SDL_Window* window, const std::string& program) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return;
+  const std::string prefix = program + ": lost the display: ";
+  std::strncpy(lost_message_prefix, prefix.c_str(), sizeof lost_message_prefix - 1);
+  watched_window.store(info.info.x11.window);
+  XSetIOErrorHandler(&on_connection_lost);
+  const XErrorHandler previous = XSetErrorHandler(&on_request_failed);
+  if (previous != &on_request_failed) earlier_error_handler = previous;
+  SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+}
+
+void stop_watching_x11_window() {
+  watched_window.store(0);
+  SDL_EventState(SDL_SYSWMEVENT, SDL_DISABLE);
+}
+
+void check_x11_event(const SDL_Event& event) {
+  if (event.type != SDL_SYSWMEVENT || event.syswm.msg->subsystem != SDL_SYSWM_X11) return;
+  const XEvent& x_event = event.syswm.msg->msg.x11.event;
+  const unsigned long window = watched_window.load();
+  if (window != 0 && x_event.type == DestroyNotify && x_event.xdestroywindow.window == window) {
+    end_for_lost_display("the window was destroyed");
+  }
+}
+
+}  // namespace polvane
