@@ -1,12 +1,24 @@
-// The desktop program: the program on an SDL2 window. Arguments are ignored.
+// The desktop program: the program on an SDL2 window.
+#include <cstdio>
 #include <memory>
 
 #include "app/program.h"
+#include "platform/sdl/command_line.h"
 #include "platform/sdl/sdl_platform.h"
 
-int main() {
-  const char* title = polvane::this_program() == polvane::Program::polvane ? "polvane" : "polvane386";
-  polvane::SdlPlatform platform(title, {});
+int main(int argc, char** argv) {
+  const char* name = polvane::this_program() == polvane::Program::polvane ? "polvane" : "polvane386";
+  // Answered before SDL is touched: none of it needs a display.
+  const polvane::CommandLine command = polvane::parse_command_line(name, argc, argv);
+  switch (command.action) {
+    case polvane::CommandLineAction::show_help: std::fputs(polvane::usage_text(name).c_str(), stdout); return 0;
+    case polvane::CommandLineAction::show_version: std::fputs(polvane::version_text(name).c_str(), stdout); return 0;
+    case polvane::CommandLineAction::usage_error:
+      std::fprintf(stderr, "%s\n%s", command.error.c_str(), polvane::usage_text(name).c_str());
+      return polvane::kUsageErrorStatus;
+    case polvane::CommandLineAction::run: break;
+  }
+  polvane::SdlPlatform platform(name, command.window);
   return platform.run([](polvane::Platform& host) {
     auto machine = std::make_unique<polvane::Machine>(host);
     return polvane::run_program(*machine);
