@@ -11,12 +11,14 @@
 #   ./dev.sh sanitize                   the test suite under ASan and UBSan
 #   ./dev.sh fuzz [SECONDS]             each fuzz target for a while (default 60 s)
 #   ./dev.sh soak [ROUNDS]              long headless runs of both programs (default 200)
+#   ./dev.sh idle [SECONDS]             what a waiting program costs: CPU and wake-ups (default 10 s)
 set -euo pipefail
 cd "$(dirname "$0")"
 
 BUILD_DIR=${BUILD_DIR:-build}
-PACKAGES=(build-essential cmake pkg-config libsdl2-dev libx11-dev libpng-dev zlib1g-dev libgtest-dev libgmock-dev
-          libbenchmark-dev xvfb xdotool imagemagick procps clang libclang-rt-dev)
+PACKAGES=(build-essential cmake pkg-config libsdl2-dev libx11-dev libxfixes-dev libpng-dev zlib1g-dev librsvg2-bin
+          libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-utils openbox imagemagick procps clang
+          libclang-rt-dev)
 
 install_missing_packages() {
   local missing=()
@@ -74,6 +76,10 @@ case "$command" in
     build
     for program in polvane polvane386; do "$BUILD_DIR/bin/polvane-soak-$program" "${2:-200}"; done
     ;;
+  idle)
+    build
+    tools/idle/measure_idle.sh "$BUILD_DIR/bin" "${2:-10}"
+    ;;
   fuzz)
     seconds=${2:-60}
     install_missing_packages
@@ -92,7 +98,7 @@ case "$command" in
     done
     ;;
   *)
-    sed -n '2,13p' "$0" | sed 's/^# \{0,1\}//'
+    sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//'
     exit 2
     ;;
 esac

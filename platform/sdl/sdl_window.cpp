@@ -84,7 +84,8 @@ bool create_window(SdlWindow& w, const std::string& title, const WindowOptions& 
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");  // crisp pixels; must precede the texture
   const WindowSize usable = usable_desktop();
   const WindowSize size = opening_size(options.scale, usable);
-  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  // Hidden until it is complete: making the renderer may replace the host's window.
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   w.window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width, size.height,
                               flags);
@@ -112,6 +113,7 @@ bool create_window(SdlWindow& w, const std::string& title, const WindowOptions& 
   }
   w.colours = argb_palette();
   w.shown->pixels.fill(0);
+  SDL_ShowWindow(w.window);
   SDL_StartTextInput();
   present_shown(w);
   return true;

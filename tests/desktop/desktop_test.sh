@@ -1,35 +1,74 @@
 #!/usr/bin/env bash
-# The real desktop programs in a real X server: pictures compared pixel for
-# pixel with the headless machine's, keys typed through the X server, the
-# tone recorded through SDL's disk audio driver, and the ways to end.
+# The real desktop programs in a real X server with a window manager:
+# pictures compared pixel for pixel with the headless machine's, keys typed
+# through the X server, the tone recorded through SDL's disk audio driver,
+# the window's own keys and options, and the ways to end, polite or not.
+#
+#   desktop_test.sh BIN_DIR HELPERS_DIR ICON_PNG
 set -uo pipefail
 bin=$1
 helpers=$2
-command -v Xvfb >/dev/null && command -v xdotool >/dev/null && command -v import >/dev/null || {
-  echo "Xvfb, xdotool or ImageMagick missing: ./dev.sh installs them"; exit 77; }
+icon=$3
+command -v Xvfb >/dev/null && command -v xdotool >/dev/null && command -v import >/dev/null &&
+  command -v openbox >/dev/null && command -v xprop >/dev/null || {
+  echo "Xvfb, xdotool, ImageMagick, openbox or xprop missing: ./dev.sh installs them"; exit 77; }
 
 work=$(mktemp -d)
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 pass() { echo "ok: $*"; }
+check() {  # check WHAT COMMAND...: passes when the command succeeds
+  local what=$1; shift
+  if "$@"; then pass "$what"; else fail "$what"; fi
+}
 
-# A display of our own, 1024 x 768 so the window opens at its 1 x size.
-display=$((90 + $$ % 400))
-while [ -e "/tmp/.X11-unix/X$display" ]; do display=$((display + 1)); done
-Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-cleanup() { kill "$xvfb" 2>/dev/null; pkill -P $$ 2>/dev/null; if [ -n "${KEEP_WORK:-}" ]; then echo "work: $work"; else rm -rf "$work"; fi; }
+# The window manager's own key bindings would take PrtSc and others first, as
+# a desktop may; the tests want the window to see every key.
+cat >"$work/openbox-rc.xml" <<'EOF'
+<?xml version="1.0" encoding="UTF-8"?>
+<openbox_config xmlns="http://openbox.org/3.4/rc"><keyboard></keyboard></openbox_config>
+EOF
+
+servers=()
+cleanup() {
+  for server in "${servers[@]}"; do kill "$server" 2>/dev/null; done
+  pkill -P $$ 2>/dev/null
+  if [ -n "${KEEP_WORK:-}" ]; then echo "work: $work"; else rm -rf "$work"; fi
+}
 trap cleanup EXIT
-for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.05; done
-export DISPLAY=":$display"
+
+# Starts an X server of its own, WIDTHxHEIGHT, with a window manager unless
+# told "bare"; prints its display name. Sets $server to the server's pid.
+start_x() {  # start_x SIZE [bare]
+  local number=$((90 + RANDOM % 400))
+  while [ -e "/tmp/.X11-unix/X$number" ]; do number=$((number + 1)); done
+  Xvfb ":$number" -screen 0 "${1}x24" -nolisten tcp >"$work/xvfb-$number.log" 2>&1 &
+  server=$!
+  servers+=("$server")
+  for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$number" ] && break; sleep 0.05; done
+  if [ "${2:-}" != bare ]; then
+    DISPLAY=":$number" openbox --sm-disable --config-file "$work/openbox-rc.xml" >"$work/openbox-$number.log" 2>&1 &
+    for _ in $(seq 100); do DISPLAY=":$number" xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window &&
+      break; sleep 0.05; done
+  fi
+  display_name=":$number"
+}
+
+# The main display: 1024 x 768, so the window opens at its 1 x size.
+start_x 1024x768
+export DISPLAY=$display_name
 export SDL_AUDIODRIVER=dummy
 
-# Starts a program; sets $pid and $window once its window is up.
-start() {
+# Starts a program; sets $pid and $window once its window is up. Its
+# standard error goes to $work/PROGRAM.err. The settings are env's.
+start() {  # start PROGRAM [NAME=VALUE | -u NAME ...] [-- ARGUMENTS...]
   local program=$1; shift
-  env "$@" "$bin/$program" >"$work/$program.out" 2>&1 &
+  local settings=()
+  while [ $# -gt 0 ] && [ "$1" != -- ]; do settings+=("$1"); shift; done
+  [ $# -gt 0 ] && shift
+  env "${settings[@]}" "$bin/$program" "$@" >"$work/$program.out" 2>"$work/$program.err" &
   pid=$!
-  window=$(timeout 10 xdotool search --sync --name "^$program\$" | head -n 1)
+  window=$(timeout 10 xdotool search --sync --onlyvisible --name "^$program\$" | head -n 1)
   [ -n "$window" ] || { fail "$program: no window"; return 1; }
   xdotool windowfocus --sync "$window" 2>/dev/null
   sleep 0.3  # a frame or two, so the picture is shown
@@ -46,13 +85,16 @@ headless() {  # headless NAME PROGRAM SCRIPT-LINES...
 }
 # Takes screenshots until the window shows the headless picture, for up to
 # five seconds: a loaded machine may need a few frames.
-same_picture() {  # same_picture SHOT HEADLESS-PNG WHAT [CROP]
+# A crop of the picture, and where that crop lies in the window when not in the same place.
+same_picture() {  # same_picture SHOT HEADLESS-PNG WHAT [CROP [OFFSET]]
   local crop=${4:-640x480+0+0}
+  local window_crop=$crop
+  [ -n "${5:-}" ] && window_crop="${crop%%+*}$5"
   local differing=""
   convert "$2" -crop "$crop" +repage "$work/b.png"
   for _ in $(seq 25); do
     import -window "$window" "$work/$1.png"
-    convert "$work/$1.png" -crop "$crop" +repage "$work/a.png"
+    convert "$work/$1.png" -crop "$window_crop" +repage "$work/a.png"
     differing=$(compare -metric AE "$work/a.png" "$work/b.png" null: 2>&1)
     [ "$differing" = "0" ] && break
     sleep 0.2
@@ -128,7 +170,7 @@ fi
 # Closing the window, and a terminate signal, end the program.
 for program in polvane polvane386; do
   if start "$program"; then
-    "$helpers/close_window" "$window"
+    "$helpers/x_window" close "$window"
     stop_status
     [ "$status" = 0 ] && pass "$program: closing the window ends it" || fail "$program: close: status $status"
   fi
@@ -158,6 +200,172 @@ for case in "polvane Illegal function call" "polvane386 Error 5 at pgm-ctr: 101"
   status=$?
   if [ "$status" = 5 ] && grep -q "$expected" "$work/nodisplay.err"; then pass "$program: no display, status 5"
   else fail "$program: no display: status $status, $(tr '\n' ' ' <"$work/nodisplay.err")"; fi
+done
+
+# ---- The window as a person meets it.
+
+# Whole pictures only: during the passes of a settled polyline, every grab
+# shows the line unbroken from top to bottom.
+if start polvane; then
+  xdotool key x; xdotool type 15; xdotool key Return; xdotool type 15; xdotool key Return
+  polyline_shown "polvane: 15 points drawn"
+  broken=0
+  for shot in $(seq 40); do
+    import -window "$window" "$work/whole.png"
+    "$helpers/inspect_capture" polyline "$work/whole.png" 2>>"$work/whole.err" || broken=$((broken + 1))
+  done
+  [ "$broken" = 0 ] && pass "polvane: 40 grabs during the passes, each line whole" ||
+    fail "polvane: $broken of 40 grabs show a broken line: $(sort -u "$work/whole.err" | head -n 3 | tr '\n' ' ')"
+
+  # Minimised, the passes wait instead of burning a core; shown again, they go on.
+  xdotool windowminimize --sync "$window"
+  sleep 0.5
+  before=$(awk '{print $14 + $15}' "/proc/$pid/stat"); sleep 2; after=$(awk '{print $14 + $15}' "/proc/$pid/stat")
+  [ $((after - before)) -le 20 ] && pass "polvane: minimised, the passes wait ($((after - before)) ticks in 2 s)" ||
+    fail "polvane: minimised, $((after - before)) ticks of CPU in 2 s"
+  xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowmap --sync "$window"
+  polyline_shown "polvane: shown again, the passes go on"
+  xdotool key space
+  stop_status
+  [ "$status" = 0 ] && pass "polvane: space after the minimised passes, status 0" || fail "polvane: status $status"
+fi
+
+# Alt+Enter is the window's: fullscreen at the desktop's size, the picture
+# in whole pixels, centred on black, and the program never sees the key.
+headless counting polvane wait "keys x" wait "keys 5<Enter>9<Enter>" "passes 1" "snap counting"
+if start polvane; then
+  xdotool key x; xdotool type 5; xdotool key Return; xdotool type 9; xdotool key Return
+  same_picture counting "$work/counting/counting.png" "polvane: header of 5 points" 56x16+0+0
+  xdotool key alt+Return
+  for _ in $(seq 25); do [ "$(xwininfo -id "$window" | awk '/Width:/ {print $2}')" = 1024 ] && break; sleep 0.2; done
+  size=$(xwininfo -id "$window" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w "x" h}')
+  [ "$size" = 1024x768 ] && pass "polvane: Alt+Enter goes fullscreen" || fail "polvane: Alt+Enter: window is $size"
+  same_picture fullscreen "$work/counting/counting.png" "polvane: fullscreen header, centred" 56x16+0+0 +192+144
+  import -window "$window" "$work/full.png"
+  border=$(convert "$work/full.png" -fill black -draw "rectangle 192,144 831,623" -format '%[fx:maxima]' info:)
+  [ "$border" = 0 ] && pass "polvane: fullscreen border black" || fail "polvane: fullscreen border not black ($border)"
+  xdotool key alt+Return
+  for _ in $(seq 25); do [ "$(xwininfo -id "$window" | awk '/Width:/ {print $2}')" = 640 ] && break; sleep 0.2; done
+  size=$(xwininfo -id "$window" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w "x" h}')
+  [ "$size" = 640x480 ] && pass "polvane: Alt+Enter again, back to the window" || fail "polvane: back: window is $size"
+  # Had the program seen Alt+Enter, a keystroke, it would have moved on to the next count.
+  same_picture counting "$work/counting/counting.png" "polvane: Alt+Enter never reached the program" 56x16+0+0
+  xdotool key space
+  stop_status
+fi
+
+# PrtSc saves the screen as the headless machine has it, into the XDG
+# pictures folder where there is one, else the home folder.
+headless shot polvane386 wait "snap title"
+for place in pictures home; do
+  home="$work/home-$place"; mkdir -p "$home/.config"
+  saved_in=$home
+  if [ "$place" = pictures ]; then
+    mkdir -p "$home/Bilder"; saved_in="$home/Bilder"
+    echo 'XDG_PICTURES_DIR="$HOME/Bilder"' >"$home/.config/user-dirs.dirs"
+  fi
+  if start polvane386 HOME="$home" XDG_CONFIG_HOME="$home/.config"; then
+    sleep 0.3
+    xdotool key Print
+    for _ in $(seq 25); do ls "$saved_in"/polvane386-*.png >/dev/null 2>&1 && break; sleep 0.2; done
+    shot=$(ls "$saved_in"/polvane386-*.png 2>/dev/null | head -n 1)
+    if [ -n "$shot" ] && [[ "$(basename "$shot")" =~ ^polvane386-[0-9]{8}-[0-9]{6}\.png$ ]] &&
+       [ "$(compare -metric AE "$shot" "$work/shot/title.png" null: 2>&1)" = 0 ] &&
+       identify -format '%r' "$shot" | grep -q PseudoClass && grep -qF "$shot" "$work/polvane386.err"; then
+      pass "polvane386: PrtSc saves the screen exactly, in the $place folder"
+    else
+      fail "polvane386: PrtSc into the $place folder: '${shot:-nothing}', $(cat "$work/polvane386.err")"
+    fi
+    # The key made no key-down: the title still waits.
+    sleep 0.3
+    kill -0 "$pid" 2>/dev/null && same_picture shot "$work/shot/title.png" "polvane386: PrtSc never reached the program"
+    kill -TERM "$pid"; stop_status
+  fi
+done
+
+# The icon is the installed drawing; the pointer is hidden over the window;
+# the window is never made smaller than the screen where there is room.
+if start polvane; then
+  check "polvane: the window carries the icon" "$helpers/x_window" icon "$window" "$icon"
+  xdotool mousemove --window "$window" 320 240; sleep 0.3
+  check "polvane: no pointer over the window" "$helpers/x_window" cursor
+  xprop -id "$window" WM_NORMAL_HINTS | grep -q "minimum size: 640 by 480" &&
+    pass "polvane: smallest size 640 x 480" || fail "polvane: no minimum size: $(xprop -id "$window" WM_NORMAL_HINTS)"
+  kill -TERM "$pid"; stop_status
+fi
+
+# A start without a sound card says nothing: no library chatter.
+if start polvane -u SDL_AUDIODRIVER -u XDG_RUNTIME_DIR; then
+  sleep 0.5
+  kill -TERM "$pid"; stop_status
+  [ "$status" = 0 ] && [ ! -s "$work/polvane.err" ] && pass "polvane: a quiet start" ||
+    fail "polvane: start said: $(head -n 3 "$work/polvane.err" | tr '\n' ' ')"
+fi
+
+# Hang-up ends the program like terminate.
+for program in polvane polvane386; do
+  if start "$program"; then
+    xdotool key x
+    kill -HUP "$pid"
+    stop_status
+    [ "$status" = 0 ] && pass "$program: SIGHUP ends it" || fail "$program: SIGHUP: status $status"
+  fi
+done
+
+# The window destroyed from outside: one line and status 5, no X error.
+if start polvane; then
+  xdotool key x; xdotool type 5; xdotool key Return; xdotool type 5; xdotool key Return; sleep 0.3
+  "$helpers/x_window" destroy "$window"
+  stop_status
+  [ "$status" = 5 ] && [ "$(wc -l <"$work/polvane.err")" = 1 ] && grep -q "^polvane: lost the display" "$work/polvane.err" &&
+    pass "polvane: window destroyed, status 5" || fail "polvane: window destroyed: status $status, $(cat "$work/polvane.err")"
+fi
+
+# Options: the scale and fullscreen asked for, never beyond the desktop.
+start_x 1600x1200
+for case in "1280x960" "640x480 --scale 1" "1280x960 --scale 3" "1600x1200 --fullscreen"; do
+  set -- $case
+  expected=$1; shift
+  if DISPLAY=$display_name start polvane386 -- "$@"; then
+    for _ in $(seq 25); do
+      size=$(DISPLAY=$display_name xwininfo -id "$window" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w "x" h}')
+      [ "$size" = "$expected" ] && break; sleep 0.2
+    done
+    [ "$size" = "$expected" ] && pass "polvane386 ${*:-(no options)}: $size" || fail "polvane386 $*: $size, not $expected"
+    kill -TERM "$pid"; stop_status
+  fi
+done
+
+# A desktop smaller than the screen: the whole picture, scaled down.
+start_x 600x400 bare
+if DISPLAY=$display_name start polvane386; then
+  DISPLAY=$display_name import -window "$window" "$work/small.png"
+  size=$(identify -format '%wx%h' "$work/small.png")
+  # The picture's content, scaled by 3/4, within a pixel or two of where the scaling puts its rows and columns.
+  box=$(convert "$work/small.png" -format '%@' info: | tr 'x+' '  ')
+  expected_box=$(convert "$work/shot/title.png" -format '%@' info: | tr 'x+' '  ')
+  close=$(awk -v a="$box" -v b="$expected_box" 'BEGIN { split(a, x, " "); split(b, y, " "); ok = 1
+            for (i = 1; i <= 4; i++) { d = x[i] - y[i] * 3 / 4; if (d < -4 || d > 4) ok = 0 } print ok }')
+  [ "$size" = 480x360 ] && [ "$close" = 1 ] && pass "polvane386: small desktop, all of it at 480 x 360" ||
+    fail "polvane386: small desktop: window $size, picture in $box, expected 480x360 and $expected_box"
+  ! DISPLAY=$display_name xprop -id "$window" WM_NORMAL_HINTS | grep -q "minimum size" &&
+    pass "polvane386: small desktop, no minimum size" || fail "polvane386: small desktop has a minimum size"
+  kill -TERM "$pid"; stop_status
+fi
+
+# The X server goes away during the passes: one line and status 5, at once.
+for program in polvane polvane386; do
+  start_x 1024x768 bare
+  lost=$server
+  if DISPLAY=$display_name start "$program"; then
+    DISPLAY=$display_name xdotool key x; DISPLAY=$display_name xdotool type 5
+    DISPLAY=$display_name xdotool key Return; DISPLAY=$display_name xdotool type 5
+    DISPLAY=$display_name xdotool key Return; sleep 0.3
+    { kill -KILL "$lost"; wait "$lost"; } 2>/dev/null
+    stop_status
+    [ "$status" = 5 ] && [ "$(wc -l <"$work/$program.err")" = 1 ] && grep -q "^$program: lost the display" "$work/$program.err" &&
+      pass "$program: X server gone, status 5" || fail "$program: X server gone: status $status, $(cat "$work/$program.err")"
+  fi
 done
 
 echo "$failures failed"

@@ -27,8 +27,8 @@ bool read_rgb(const char* path, std::vector<unsigned char>& rgb) {
 
 // The polyline is light cyan, within columns 160..480, and one connected
 // line from row 10 to the bottom edge. The header's text, in the same colour,
-// lies in the box of its 32 cells on the top row.
-bool in_header(int x, int y) { return y < 16 && x < 256; }
+// lies in the box of its 36 cells on the top row (counts of up to 5 digits).
+bool in_header(int x, int y) { return y < 16 && x < 288; }
 
 int check_polyline(const char* path) {
   std::vector<unsigned char> rgb;
