@@ -4,11 +4,13 @@
 #
 #   ./dev.sh run [polvane|polvane386]   build and run a program (default polvane)
 #   ./dev.sh test                       build and run the whole test suite: the tests, the same
-#                                       tests under ASan and UBSan, and each fuzz target briefly
+#                                       tests under ASan and UBSan, the desktop tests under TSan,
+#                                       and each fuzz target briefly
 #   ./dev.sh check                      only the tests, in the normal build
 #   ./dev.sh build                      build only
 #   ./dev.sh bench                      build and run the benchmarks
 #   ./dev.sh sanitize                   the test suite under ASan and UBSan
+#   ./dev.sh tsan                       the desktop tests under ThreadSanitizer
 #   ./dev.sh fuzz [SECONDS]             each fuzz target for a while (default 60 s)
 #   ./dev.sh soak [ROUNDS]              long headless runs of both programs (default 200)
 #   ./dev.sh idle [SECONDS]             what a waiting program costs: CPU and wake-ups (default 10 s)
@@ -52,6 +54,7 @@ case "$command" in
   test)
     "$0" check
     "$0" sanitize
+    "$0" tsan
     "$0" fuzz 20
     ;;
   check)
@@ -71,6 +74,10 @@ case "$command" in
   sanitize)
     BUILD_DIR=build-sanitize build -DPOLVANE_SANITIZE=ON -DPOLVANE_BENCH=OFF
     ctest --test-dir build-sanitize --output-on-failure -j "$(jobs)"
+    ;;
+  tsan)
+    BUILD_DIR=build-tsan build -DPOLVANE_TSAN=ON -DPOLVANE_BENCH=OFF
+    ctest --test-dir build-tsan --output-on-failure -R '^desktop\.'
     ;;
   soak)
     build
@@ -98,7 +105,7 @@ case "$command" in
     done
     ;;
   *)
-    sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//'
+    sed -n '2,16p' "$0" | sed 's/^# \{0,1\}//'
     exit 2
     ;;
 esac

@@ -71,7 +71,13 @@ start() {  # start PROGRAM [NAME=VALUE | -u NAME ...] [-- ARGUMENTS...]
   window=$(timeout 10 xdotool search --sync --onlyvisible --name "^$program\$" | head -n 1)
   [ -n "$window" ] || { fail "$program: no window"; return 1; }
   xdotool windowfocus --sync "$window" 2>/dev/null
-  sleep 0.3  # a frame or two, so the picture is shown
+  # The title is up, and its tone over, before the test types at it.
+  for _ in $(seq 50); do
+    import -window "$window" "$work/started.png" 2>/dev/null &&
+      [ "$(convert "$work/started.png" -format '%[fx:maxima]' info: 2>/dev/null)" != 0 ] && break
+    sleep 0.1
+  done
+  sleep 0.3
 }
 # Waits for the program to end; sets $status.
 stop_status() {
@@ -312,6 +318,22 @@ for program in polvane polvane386; do
   fi
 done
 
+# Signals in the middle of the passes, again and again: each run ends cleanly
+# (under ThreadSanitizer this is where a racy hand-over would show).
+ended=0
+for round in $(seq 10); do
+  program=polvane; [ $((round % 2)) = 0 ] && program=polvane386
+  if start "$program"; then
+    xdotool key x; xdotool type 9; xdotool key Return; xdotool type 9; xdotool key Return
+    sleep 0.$((RANDOM % 5 + 1))
+    kill -TERM "$pid"
+    stop_status
+    [ "$status" = 0 ] && [ ! -s "$work/$program.err" ] && ended=$((ended + 1))
+  fi
+done
+[ "$ended" = 10 ] && pass "10 terminate signals during the passes, each a clean end" ||
+  fail "terminate during the passes: $ended of 10 ended cleanly"
+
 # The window destroyed from outside: one line and status 5, no X error.
 if start polvane; then
   xdotool key x; xdotool type 5; xdotool key Return; xdotool type 5; xdotool key Return; sleep 0.3
@@ -360,7 +382,8 @@ for program in polvane polvane386; do
   if DISPLAY=$display_name start "$program"; then
     DISPLAY=$display_name xdotool key x; DISPLAY=$display_name xdotool type 5
     DISPLAY=$display_name xdotool key Return; DISPLAY=$display_name xdotool type 5
-    DISPLAY=$display_name xdotool key Return; sleep 0.3
+    DISPLAY=$display_name xdotool key Return
+    DISPLAY=$display_name polyline_shown "$program: passes on the display about to go"
     { kill -KILL "$lost"; wait "$lost"; } 2>/dev/null
     stop_status
     [ "$status" = 5 ] && [ "$(wc -l <"$work/$program.err")" = 1 ] && grep -q "^$program: lost the display" "$work/$program.err" &&
