@@ -6,8 +6,6 @@
 namespace polvane {
 namespace {
 
-constexpr int kLargestScale = 8;
-
 enum class Option { fullscreen, scale, help, version };
 enum class Value { none, required };
 
@@ -20,6 +18,7 @@ struct OptionSpec {
   std::string_view help;
 };
 
+static_assert(kLargestScale == 8, "the help for --scale names the largest scale");
 constexpr OptionSpec kOptions[] = {
     {"fullscreen", Option::fullscreen, Value::none, "", "start fullscreen"},
     {"scale", Option::scale, Value::required, "N",

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/sdl/sdl_platform.h"
+#include "platform/sdl/window_options.h"
 
 namespace polvane {
 

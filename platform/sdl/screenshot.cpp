@@ -54,14 +54,11 @@ std::string screenshot_name(const std::string& program, const std::tm& moment) {
 }
 
 std::string save_screenshot(const Surface& screen, const std::string& program, const std::string& folder,
-                            std::string& error) {
+                            const std::tm& moment, std::string& error) {
   if (folder.empty()) {
     error = "no home folder to save it in";
     return {};
   }
-  const std::time_t now = std::time(nullptr);
-  std::tm moment{};
-  localtime_r(&now, &moment);
   const std::string name = screenshot_name(program, moment);
   const std::string stem = folder + "/" + name.substr(0, name.size() - 4);
   std::string path = folder + "/" + name;

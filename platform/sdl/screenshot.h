@@ -20,10 +20,10 @@ std::string pictures_folder();
 // `program`-YYYYMMDD-HHMMSS.png for the local time `moment`.
 std::string screenshot_name(const std::string& program, const std::tm& moment);
 
-// Saves `screen` into `folder` under the name for now, never over an
-// existing file (a second shot within the second gets -2, -3, ...).
-// Returns the path written, or "" with the reason.
+// Saves `screen` into `folder` under the name for the local time `moment`,
+// never over an existing file (a second shot within the second gets -2,
+// -3, ...). Returns the path written, or "" with the reason.
 std::string save_screenshot(const Surface& screen, const std::string& program, const std::string& folder,
-                            std::string& error);
+                            const std::tm& moment, std::string& error);
 
 }  // namespace polvane

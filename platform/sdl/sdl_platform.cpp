@@ -132,8 +132,8 @@ void SdlPlatform::keep_window() {
       std::unique_lock<std::mutex> hold(shared_->lock);
       if (window_.window == nullptr) {
         // Without a window SDL would wait by polling; our own wait costs nothing.
-        shared_->main_wakes.wait(
-            hold, [&] { return shared_->program_finished || shared_->request != ScreenRequest::none; });
+        shared_->main_wakes.wait(hold,
+                                 [&] { return shared_->program_finished || shared_->request != ScreenRequest::none; });
       }
       if (shared_->program_finished) return;
       request = shared_->request;
@@ -245,8 +245,11 @@ void SdlPlatform::take_window_key(WindowKey key) {
     toggle_fullscreen(window_);
     return;
   }
+  const std::time_t now = std::time(nullptr);
+  std::tm moment{};
+  localtime_r(&now, &moment);
   std::string error;
-  const std::string path = save_screenshot(*window_.shown, title_, pictures_folder(), error);
+  const std::string path = save_screenshot(*window_.shown, title_, pictures_folder(), moment, error);
   if (path.empty()) {
     std::fprintf(stderr, "%s: cannot save the screen: %s\n", title_.c_str(), error.c_str());
   } else {

@@ -30,7 +30,8 @@ bool video_driver_shows_a_window() {
 
 WindowSize usable_desktop() {
   SDL_Rect usable{};
-  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return {kDefaultScale * kSurfaceWidth, kDefaultScale * kSurfaceHeight};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0)
+    return {kDefaultScale * kSurfaceWidth, kDefaultScale * kSurfaceHeight};
   return {usable.w, usable.h};
 }
 
@@ -65,12 +66,9 @@ WindowSize opening_size(int scale, WindowSize usable) {
   return {width, width * kSurfaceHeight / kSurfaceWidth};
 }
 
-bool whole_pixels_fit(WindowSize output) {
-  return output.width >= kSurfaceWidth && output.height >= kSurfaceHeight;
-}
+bool whole_pixels_fit(WindowSize output) { return output.width >= kSurfaceWidth && output.height >= kSurfaceHeight; }
 
-bool create_window(SdlWindow& w, const std::string& title, const WindowOptions& options,
-                   std::string& failure_reason) {
+bool create_window(SdlWindow& w, const std::string& title, const WindowOptions& options, std::string& failure_reason) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     failure_reason = SDL_GetError();
     return false;
@@ -87,8 +85,8 @@ bool create_window(SdlWindow& w, const std::string& title, const WindowOptions& 
   // Hidden until it is complete: making the renderer may replace the host's window.
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  w.window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width, size.height,
-                              flags);
+  w.window =
+      SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width, size.height, flags);
   if (w.window != nullptr) w.renderer = SDL_CreateRenderer(w.window, -1, 0);
   if (w.renderer == nullptr && w.window != nullptr)
     w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_SOFTWARE);

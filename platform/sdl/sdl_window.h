@@ -9,14 +9,9 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "platform/sdl/window_options.h"
 
 namespace polvane {
-
-// How the window starts; the person can change both while it runs.
-struct WindowOptions {
-  bool fullscreen = false;
-  int scale = 0;  // times the 640 x 480 screen, 1..8; 0: twice where the desktop has room, else once
-};
 
 struct WindowSize {
   int width = 0;

@@ -180,12 +180,15 @@ for program in polvane polvane386; do
     stop_status
     [ "$status" = 0 ] && pass "$program: closing the window ends it" || fail "$program: close: status $status"
   fi
-  if start "$program"; then
-    xdotool key x
-    kill -TERM "$pid"
-    stop_status
-    [ "$status" = 0 ] && pass "$program: SIGTERM ends it" || fail "$program: SIGTERM: status $status"
-  fi
+  # Hang-up (the terminal went away) ends it like terminate.
+  for signal in TERM HUP; do
+    if start "$program"; then
+      xdotool key x
+      kill -"$signal" "$pid"
+      stop_status
+      [ "$status" = 0 ] && pass "$program: SIG$signal ends it" || fail "$program: SIG$signal: status $status"
+    fi
+  done
 done
 
 # The title tone, recorded by SDL's disk audio driver: pitch and length from the samples.
@@ -307,16 +310,6 @@ if start polvane -u SDL_AUDIODRIVER -u XDG_RUNTIME_DIR; then
   [ "$status" = 0 ] && [ ! -s "$work/polvane.err" ] && pass "polvane: a quiet start" ||
     fail "polvane: start said: $(head -n 3 "$work/polvane.err" | tr '\n' ' ')"
 fi
-
-# Hang-up ends the program like terminate.
-for program in polvane polvane386; do
-  if start "$program"; then
-    xdotool key x
-    kill -HUP "$pid"
-    stop_status
-    [ "$status" = 0 ] && pass "$program: SIGHUP ends it" || fail "$program: SIGHUP: status $status"
-  fi
-done
 
 # Signals in the middle of the passes, again and again: each run ends cleanly
 # (under ThreadSanitizer this is where a racy hand-over would show).

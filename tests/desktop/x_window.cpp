@@ -100,11 +100,16 @@ int main(int argc, char** argv) {
     return 2;
   }
   int status = 2;
-  if (argc == 3 && std::strcmp(command, "close") == 0) status = ask_to_close(display, window_of(argv[2]));
-  else if (argc == 3 && std::strcmp(command, "destroy") == 0) status = destroy(display, window_of(argv[2]));
-  else if (argc == 4 && std::strcmp(command, "icon") == 0) status = compare_icon(display, window_of(argv[2]), argv[3]);
-  else if (argc == 2 && std::strcmp(command, "cursor") == 0) status = cursor_is_blank(display);
-  else std::fprintf(stderr, "usage: x_window close|destroy WINDOW | icon WINDOW PNG | cursor\n");
+  if (argc == 3 && std::strcmp(command, "close") == 0)
+    status = ask_to_close(display, window_of(argv[2]));
+  else if (argc == 3 && std::strcmp(command, "destroy") == 0)
+    status = destroy(display, window_of(argv[2]));
+  else if (argc == 4 && std::strcmp(command, "icon") == 0)
+    status = compare_icon(display, window_of(argv[2]), argv[3]);
+  else if (argc == 2 && std::strcmp(command, "cursor") == 0)
+    status = cursor_is_blank(display);
+  else
+    std::fprintf(stderr, "usage: x_window close|destroy WINDOW | icon WINDOW PNG | cursor\n");
   XSync(display, False);
   XCloseDisplay(display);
   return status;
