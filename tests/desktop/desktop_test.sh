@@ -33,7 +33,8 @@ servers=()
 cleanup() {
   for server in "${servers[@]}"; do kill "$server" 2>/dev/null; done
   pkill -P $$ 2>/dev/null
-  if [ -n "${KEEP_WORK:-}" ]; then echo "work: $work"; else rm -rf "$work"; fi
+  # A failure leaves its pictures for a look.
+  if [ -n "${KEEP_WORK:-}" ] || [ "$failures" -gt 0 ]; then echo "work: $work"; else rm -rf "$work"; fi
 }
 trap cleanup EXIT
 
@@ -42,7 +43,8 @@ trap cleanup EXIT
 start_x() {  # start_x SIZE [bare]
   local number=$((90 + RANDOM % 400))
   while [ -e "/tmp/.X11-unix/X$number" ]; do number=$((number + 1)); done
-  Xvfb ":$number" -screen 0 "${1}x24" -nolisten tcp >"$work/xvfb-$number.log" 2>&1 &
+  # No key repeats: a loaded machine may be slow to send a key's release.
+  Xvfb ":$number" -screen 0 "${1}x24" -nolisten tcp -ardelay 60000 -arinterval 60000 >"$work/xvfb-$number.log" 2>&1 &
   server=$!
   servers+=("$server")
   for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$number" ] && break; sleep 0.05; done
