@@ -190,13 +190,16 @@ void SdlPlatform::serve_screen_request(ScreenRequest request) {
 }
 
 void SdlPlatform::present_frame_if_ready(std::int64_t& frame_due) {
+  bool same = false;
   {
     const std::lock_guard<std::mutex> hold(shared_->lock);
     if (!shared_->frame_ready) return;
-    std::swap(shared_->frame, window_.shown);
+    // A settled polyline is erased and drawn again to the same pixels, pass after pass.
+    same = shared_->frame->pixels == window_.shown->pixels;
+    if (!same) std::swap(shared_->frame, window_.shown);
     shared_->frame_ready = false;
   }
-  present_shown(window_);
+  if (!same) present_shown(window_);
   frame_due = steady_us() + window_.frame_us;
 }
 

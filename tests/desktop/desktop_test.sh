@@ -75,11 +75,24 @@ start() {  # start PROGRAM [NAME=VALUE | -u NAME ...] [-- ARGUMENTS...]
   xdotool windowfocus --sync "$window" 2>/dev/null
   # The title is up, and its tone over, before the test types at it.
   for _ in $(seq 50); do
-    import -window "$window" "$work/started.png" 2>/dev/null &&
+    timeout 5 import -window "$window" "$work/started.png" 2>/dev/null &&
       [ "$(convert "$work/started.png" -format '%[fx:maxima]' info: 2>/dev/null)" != 0 ] && break
     sleep 0.1
   done
   sleep 0.3
+}
+# Leaves the title screen with Shift, a key-down without a keystroke, pressed
+# until the screen changes: a press that comes before the title's wait began
+# does not end it, and a loaded machine may be late to begin it.
+leave_title() {
+  for _ in $(seq 25); do
+    xdotool key shift
+    sleep 0.2
+    timeout 5 import -window "$window" "$work/left.png" 2>/dev/null &&
+      [ "$(compare -metric AE "$work/left.png" "$work/started.png" null: 2>&1)" != 0 ] && return 0
+  done
+  fail "the title screen did not end"
+  return 1
 }
 # Waits for the program to end; sets $status.
 stop_status() {
@@ -101,7 +114,7 @@ same_picture() {  # same_picture SHOT HEADLESS-PNG WHAT [CROP [OFFSET]]
   local differing=""
   convert "$2" -crop "$crop" +repage "$work/b.png"
   for _ in $(seq 25); do
-    import -window "$window" "$work/$1.png"
+    timeout 5 import -window "$window" "$work/$1.png"
     convert "$work/$1.png" -crop "$window_crop" +repage "$work/a.png"
     differing=$(compare -metric AE "$work/a.png" "$work/b.png" null: 2>&1)
     [ "$differing" = "0" ] && break
@@ -113,7 +126,7 @@ same_picture() {  # same_picture SHOT HEADLESS-PNG WHAT [CROP [OFFSET]]
 # Takes screenshots until one shows a whole polyline, for up to five seconds.
 polyline_shown() {  # polyline_shown WHAT
   for _ in $(seq 25); do
-    import -window "$window" "$work/polyline.png"
+    timeout 5 import -window "$window" "$work/polyline.png"
     "$helpers/inspect_capture" polyline "$work/polyline.png" 2>"$work/inspect.err" && { pass "$1"; return; }
     sleep 0.2
   done
@@ -126,7 +139,7 @@ headless redo polvane wait "keys x" wait "keys abc<Enter>" wait "snap redo"
 headless header polvane wait "keys x" wait "keys 5<Enter>5<Enter>" "passes 1" "snap header"
 if start polvane; then
   same_picture title "$work/title/title.png" "polvane: title screen"
-  xdotool key x; xdotool type abc; xdotool key Return
+  leave_title; xdotool type abc; xdotool key Return
   same_picture redo "$work/redo/redo.png" "polvane: rejected answer"
   xdotool type 5; xdotool key Return; xdotool type 5; xdotool key Return
   same_picture polyline "$work/header/header.png" "polvane: header" 56x16+0+0
@@ -140,7 +153,7 @@ fi
 headless title386 polvane386 wait "snap title"
 if start polvane386; then
   same_picture title "$work/title386/title.png" "polvane386: title screen"
-  xdotool key x; xdotool type 7; xdotool key Return; xdotool type 7; xdotool key Return
+  leave_title; xdotool type 7; xdotool key Return; xdotool type 7; xdotool key Return
   polyline_shown "polvane386: polyline drawn"
   xdotool key space
   stop_status
@@ -158,7 +171,7 @@ if start polvane; then
   [ "$status" = 0 ] && pass "polvane: break ends with status 0" || fail "polvane: break: status $status"
 fi
 if start polvane386; then
-  xdotool key x; xdotool type 3; xdotool key ctrl+Pause; xdotool type 4
+  leave_title; xdotool type 3; xdotool key ctrl+Pause; xdotool type 4
   stop_status
   [ "$status" = 0 ] && pass "polvane386: Ctrl+Break ends" || fail "polvane386: Ctrl+Break: status $status"
 fi
@@ -166,8 +179,7 @@ fi
 # Ctrl+C in the terminal is the break key.
 headless interrupt polvane wait "keys x" wait "keys <Ctrl+Break>" wait "snap interrupted"
 if start polvane; then
-  xdotool key x
-  sleep 0.3
+  leave_title
   kill -INT "$pid"
   same_picture interrupted "$work/interrupt/interrupted.png" "polvane: interrupt signal is a break"
   xdotool key k
@@ -218,11 +230,11 @@ done
 # Whole pictures only: during the passes of a settled polyline, every grab
 # shows the line unbroken from top to bottom.
 if start polvane; then
-  xdotool key x; xdotool type 15; xdotool key Return; xdotool type 15; xdotool key Return
+  leave_title; xdotool type 15; xdotool key Return; xdotool type 15; xdotool key Return
   polyline_shown "polvane: 15 points drawn"
   broken=0
   for shot in $(seq 40); do
-    import -window "$window" "$work/whole.png"
+    timeout 5 import -window "$window" "$work/whole.png"
     "$helpers/inspect_capture" polyline "$work/whole.png" 2>>"$work/whole.err" || broken=$((broken + 1))
   done
   [ "$broken" = 0 ] && pass "polvane: 40 grabs during the passes, each line whole" ||
@@ -245,14 +257,14 @@ fi
 # in whole pixels, centred on black, and the program never sees the key.
 headless counting polvane wait "keys x" wait "keys 5<Enter>9<Enter>" "passes 1" "snap counting"
 if start polvane; then
-  xdotool key x; xdotool type 5; xdotool key Return; xdotool type 9; xdotool key Return
+  leave_title; xdotool type 5; xdotool key Return; xdotool type 9; xdotool key Return
   same_picture counting "$work/counting/counting.png" "polvane: header of 5 points" 56x16+0+0
   xdotool key alt+Return
   for _ in $(seq 25); do [ "$(xwininfo -id "$window" | awk '/Width:/ {print $2}')" = 1024 ] && break; sleep 0.2; done
   size=$(xwininfo -id "$window" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w "x" h}')
   [ "$size" = 1024x768 ] && pass "polvane: Alt+Enter goes fullscreen" || fail "polvane: Alt+Enter: window is $size"
   same_picture fullscreen "$work/counting/counting.png" "polvane: fullscreen header, centred" 56x16+0+0 +192+144
-  import -window "$window" "$work/full.png"
+  timeout 5 import -window "$window" "$work/full.png"
   border=$(convert "$work/full.png" -fill black -draw "rectangle 192,144 831,623" -format '%[fx:maxima]' info:)
   [ "$border" = 0 ] && pass "polvane: fullscreen border black" || fail "polvane: fullscreen border not black ($border)"
   xdotool key alt+Return
@@ -319,7 +331,7 @@ ended=0
 for round in $(seq 10); do
   program=polvane; [ $((round % 2)) = 0 ] && program=polvane386
   if start "$program"; then
-    xdotool key x; xdotool type 9; xdotool key Return; xdotool type 9; xdotool key Return
+    leave_title; xdotool type 9; xdotool key Return; xdotool type 9; xdotool key Return
     sleep 0.$((RANDOM % 5 + 1))
     kill -TERM "$pid"
     stop_status
@@ -331,7 +343,7 @@ done
 
 # The window destroyed from outside: one line and status 5, no X error.
 if start polvane; then
-  xdotool key x; xdotool type 5; xdotool key Return; xdotool type 5; xdotool key Return; sleep 0.3
+  leave_title; xdotool type 5; xdotool key Return; xdotool type 5; xdotool key Return; sleep 0.3
   "$helpers/x_window" destroy "$window"
   stop_status
   [ "$status" = 5 ] && [ "$(wc -l <"$work/polvane.err")" = 1 ] && grep -q "^polvane: lost the display" "$work/polvane.err" &&
@@ -356,7 +368,7 @@ done
 # A desktop smaller than the screen: the whole picture, scaled down.
 start_x 600x400 bare
 if DISPLAY=$display_name start polvane386; then
-  DISPLAY=$display_name import -window "$window" "$work/small.png"
+  DISPLAY=$display_name timeout 5 import -window "$window" "$work/small.png"
   size=$(identify -format '%wx%h' "$work/small.png")
   # The picture's content, scaled by 3/4, within a pixel or two of where the scaling puts its rows and columns.
   box=$(convert "$work/small.png" -format '%@' info: | tr 'x+' '  ')
@@ -375,7 +387,7 @@ for program in polvane polvane386; do
   start_x 1024x768 bare
   lost=$server
   if DISPLAY=$display_name start "$program"; then
-    DISPLAY=$display_name xdotool key x; DISPLAY=$display_name xdotool type 5
+    DISPLAY=$display_name leave_title; DISPLAY=$display_name xdotool type 5
     DISPLAY=$display_name xdotool key Return; DISPLAY=$display_name xdotool type 5
     DISPLAY=$display_name xdotool key Return
     DISPLAY=$display_name polyline_shown "$program: passes on the display about to go"

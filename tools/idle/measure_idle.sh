@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # What a waiting program costs: CPU ticks and wake-ups of the whole process
-# over a stretch at the title screen and at the prompt, for each program.
+# over a stretch at the title screen and at the prompt, for each program, and,
+# to show the meter reads what it should, two seconds of the passes.
 #
 #   measure_idle.sh BIN_DIR [SECONDS]
 #
@@ -26,24 +27,26 @@ ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 wakeups() {
   cat /proc/"$1"/task/*/status 2>/dev/null | awk '/^(non)?voluntary_ctxt_switches/ {n += $2} END {print n}'
 }
-measure() {  # measure PID WHAT
+measure() {  # measure PID WHAT SECONDS
   local ticks_before wakeups_before
   sleep "$settle"
   ticks_before=$(ticks "$1"); wakeups_before=$(wakeups "$1")
-  sleep "$seconds"
+  sleep "$3"
   local spent=$(( $(ticks "$1") - ticks_before )) woke=$(( $(wakeups "$1") - wakeups_before ))
-  printf '%-10s %-7s %3d ticks (%d Hz), %5d wake-ups, %s a second\n' "$program" "$2" "$spent" "$(getconf CLK_TCK)" \
-    "$woke" "$(awk -v w="$woke" -v s="$seconds" 'BEGIN {printf "%.1f", w / s}')"
+  printf '%-10s %-7s %2d s: %4d ticks (%d Hz), %6d wake-ups, %s a second\n' "$program" "$2" "$3" "$spent" \
+    "$(getconf CLK_TCK)" "$woke" "$(awk -v w="$woke" -v s="$3" 'BEGIN {printf "%.1f", w / s}')"
 }
 
 for program in polvane polvane386; do
   SDL_AUDIODRIVER=dummy "$bin/$program" >/dev/null 2>&1 </dev/null &
   pid=$!
   window=$(timeout 10 xdotool search --sync --name "^$program\$" | head -n 1)
-  measure "$pid" title
+  measure "$pid" title "$seconds"
   xdotool windowfocus --sync "$window" 2>/dev/null || true
   xdotool key x
-  measure "$pid" prompt
+  measure "$pid" prompt "$seconds"
+  xdotool type 15; xdotool key Return; xdotool type 15; xdotool key Return
+  measure "$pid" passes 2
   kill -TERM "$pid"
   wait "$pid" || true
 done
