@@ -2,13 +2,15 @@
 // widened time.
 #include "services/random.h"
 
-#include <bit>
+#include <cstdint>
+
+#include "services/bits.h"
 
 namespace polvane {
 
 void seed_random(Machine& machine, double t) {
   if (machine.on_seed) machine.on_seed(t);
-  const auto bits = std::bit_cast<std::uint64_t>(t);
+  const auto bits = bits_of<std::uint64_t>(t);
   const auto high_word = static_cast<std::uint32_t>((bits >> 32) & 0xFFFFu);
   const auto top_word = static_cast<std::uint32_t>(bits >> 48);
   const std::uint32_t mixed = high_word ^ top_word;

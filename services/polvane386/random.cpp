@@ -2,13 +2,15 @@
 // the time in single precision.
 #include "services/random.h"
 
-#include <bit>
+#include <cstdint>
+
+#include "services/bits.h"
 
 namespace polvane {
 
 void seed_random(Machine& machine, double t) {
   if (machine.on_seed) machine.on_seed(t);
-  machine.random_state = std::bit_cast<std::uint32_t>(static_cast<float>(t));
+  machine.random_state = bits_of<std::uint32_t>(static_cast<float>(t));
 }
 
 double next_random(Machine& machine) {
