@@ -5,7 +5,7 @@
 #   ./dev.sh run [polvane|polvane386]   build and run a program (default polvane)
 #   ./dev.sh test                       build and run the whole test suite: the tests, the same
 #                                       tests under ASan and UBSan, the desktop tests under TSan,
-#                                       and each fuzz target briefly
+#                                       the web pages in headless Chromium, and each fuzz target briefly
 #   ./dev.sh check                      only the tests, in the normal build
 #   ./dev.sh build                      build only
 #   ./dev.sh bench                      build and run the benchmarks
@@ -14,6 +14,8 @@
 #   ./dev.sh fuzz [SECONDS]             each fuzz target for a while (default 60 s)
 #   ./dev.sh soak [ROUNDS]              long headless runs of both programs (default 200)
 #   ./dev.sh idle [SECONDS]             what a waiting program costs: CPU and wake-ups (default 10 s)
+#   ./dev.sh web [serve|test]           build both web pages into build-web/site (and serve them on
+#                                       127.0.0.1, or test them in headless Chromium)
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -55,6 +57,7 @@ case "$command" in
     "$0" check
     "$0" sanitize
     "$0" tsan
+    "$0" web test
     "$0" fuzz 20
     ;;
   check)
@@ -83,6 +86,26 @@ case "$command" in
     build
     for program in polvane polvane386; do "$BUILD_DIR/bin/polvane-soak-$program" "${2:-200}"; done
     ;;
+  web)
+    PACKAGES=(cmake emscripten binaryen python3 chromium chromium-driver python3-selenium imagemagick)
+    install_missing_packages
+    # Debian's emcc finds Debian's acorn only through this.
+    export NODE_PATH=/usr/share/nodejs
+    emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release -DPOLVANE_WEB=ON -DPOLVANE_DESKTOP=OFF \
+      -DPOLVANE_TESTS=OFF -DPOLVANE_BENCH=OFF -DPOLVANE_TOOLS=OFF >/dev/null
+    cmake --build build-web -j "$(jobs)"
+    echo "dev.sh: the pages are in build-web/site"
+    if [ "${2:-}" = test ]; then
+      # The expected pictures come from the native recorder.
+      "$0" build
+      exec /usr/bin/python3 tests/web/web_test.py "$BUILD_DIR/bin" build-web/site
+    fi
+    if [ "${2:-}" = serve ]; then
+      port=${PORT:-8640}
+      echo "dev.sh: serving build-web/site at http://127.0.0.1:$port/"
+      exec /usr/bin/python3 -m http.server "$port" --bind 127.0.0.1 --directory build-web/site
+    fi
+    ;;
   idle)
     build
     tools/idle/measure_idle.sh "$BUILD_DIR/bin" "${2:-10}"
@@ -105,7 +128,7 @@ case "$command" in
     done
     ;;
   *)
-    sed -n '2,16p' "$0" | sed 's/^# \{0,1\}//'
+    sed -n '2,18p' "$0" | sed 's/^# \{0,1\}//'
     exit 2
     ;;
 esac

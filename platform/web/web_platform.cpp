@@ -1,0 +1,200 @@
+#include "platform/web/web_platform.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <string_view>
+
+#include "platform/host_keys.h"
+#include "platform/palette.h"
+
+// The page's side: the canvas, the audio graph, the terminal and the waits
+// are in page.js; these calls reach them.
+// clang-format off
+EM_JS(double, js_local_time_of_day_ms, (), {
+  var now = new Date();
+  return ((now.getHours() * 60 + now.getMinutes()) * 60 + now.getSeconds()) * 1000 + now.getMilliseconds();
+});
+EM_JS(void, js_present, (const unsigned char* rgba, int width, int height), {
+  polvane.present(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), width, height);
+});
+EM_JS(void, js_wait, (double timeout_ms), {
+  Asyncify.handleSleep(function(wake_up) { polvane.wait(timeout_ms, wake_up); });
+});
+EM_JS(void, js_play_note, (double freq_hz, double tone_s, double rest_s), {
+  polvane.playNote(freq_hz, tone_s, rest_s);
+});
+EM_JS(void, js_stop_sound, (), { polvane.stopSound(); });
+EM_JS(void, js_console_line, (const char* text, int length), {
+  polvane.consoleLine(UTF8ToString(text, length));
+});
+EM_JS(void, js_toggle_fullscreen, (), { polvane.toggleFullscreen(); });
+EM_JS(void, js_wake, (), { polvane.wake(); });
+// clang-format on
+
+namespace polvane {
+namespace {
+
+constexpr std::int64_t kYieldEveryUs = 16'667;  // the browser's turn at about 60 times a second
+constexpr double kNoTimeout = -1.0;
+
+WebPlatform* the_platform = nullptr;  // the page has one program
+
+bool left_alt_held = false;
+bool right_alt_held = false;
+
+int code_points(const char* utf8) {
+  int count = 0;
+  for (const char* p = utf8; *p != 0; ++p) count += (static_cast<unsigned char>(*p) & 0xC0u) != 0x80u ? 1 : 0;
+  return count;
+}
+
+HostModifiers modifiers_of(const EmscriptenKeyboardEvent& e) {
+  HostModifiers held;
+  held.shift = e.shiftKey != 0;
+  held.ctrl = e.ctrlKey != 0;
+  held.left_alt = left_alt_held || (e.altKey != 0 && !right_alt_held);
+  held.right_alt = right_alt_held;
+  // The keypad's digits come as digits only while Num Lock is on.
+  const std::string_view code = e.code;
+  held.num_lock = code.starts_with("Numpad") && code_points(e.key) == 1;
+  return held;
+}
+
+void track_alt(const EmscriptenKeyboardEvent& e, bool down) {
+  const std::string_view code = e.code;
+  if (code == "AltLeft") left_alt_held = down;
+  if (code == "AltRight") right_alt_held = down;
+}
+
+EM_BOOL on_key_up(int, const EmscriptenKeyboardEvent* e, void*) {
+  track_alt(*e, false);
+  return EM_FALSE;
+}
+
+// Runs in the page's key handler. Returns whether the browser must leave the key alone.
+EM_BOOL on_key_down(int, const EmscriptenKeyboardEvent* e, void*) {
+  track_alt(*e, true);
+  if (the_platform == nullptr) return EM_FALSE;
+  const HostKey key = host_key_of_code(e->code);
+  const HostModifiers held = modifiers_of(*e);
+  switch (window_key(key, held)) {
+    case WindowKey::toggle_fullscreen:
+      if (e->repeat == 0) js_toggle_fullscreen();
+      return EM_TRUE;
+    case WindowKey::save_screenshot: return EM_FALSE;  // the browser's own
+    case WindowKey::none: break;
+  }
+  const KeyEvent event = translate_key_down(key, held);
+  if (event.kind == KeyEventKind::key_down_only && takes_text_input(held) && code_points(e->key) == 1) {
+    const std::vector<KeyEvent> typed = translate_text(e->key);
+    if (!typed.empty()) {
+      for (const KeyEvent& character : typed) the_platform->deliver(character);
+      return EM_TRUE;
+    }
+  }
+  the_platform->deliver(event);
+  return key == HostKey::other ? EM_FALSE : EM_TRUE;
+}
+
+}  // namespace
+
+WebPlatform::WebPlatform()
+    : start_local_us_(static_cast<std::int64_t>(js_local_time_of_day_ms() * 1000.0)), start_ms_(emscripten_get_now()) {
+  the_platform = this;
+  rgba_.resize(static_cast<std::size_t>(kSurfaceWidth) * kSurfaceHeight * 4);
+  emscripten_set_keydown_callback("#screen", nullptr, EM_TRUE, &on_key_down);
+  emscripten_set_keyup_callback("#screen", nullptr, EM_TRUE, &on_key_up);
+}
+
+std::int64_t WebPlatform::elapsed_us() const {
+  return static_cast<std::int64_t>((emscripten_get_now() - start_ms_) * 1000.0);
+}
+
+void WebPlatform::deliver(const KeyEvent& event) {
+  events_.push_back(event);
+  js_wake();
+}
+
+void WebPlatform::show_surface() {
+  if (surface_ == nullptr || !surface_->changed) return;
+  std::uint8_t* out = rgba_.data();
+  for (const std::uint8_t index : surface_->pixels) {
+    const Colour6& colour = kPalette[index & 0x0Fu];
+    *out++ = to_8_bit(colour.red);
+    *out++ = to_8_bit(colour.green);
+    *out++ = to_8_bit(colour.blue);
+    *out++ = 0xFF;
+  }
+  js_present(rgba_.data(), kSurfaceWidth, kSurfaceHeight);
+  // The surface is the program's; the changed flag is the one field a backend writes.
+  const_cast<Surface*>(surface_)->changed = false;
+}
+
+void WebPlatform::yield_to_browser(int sleep_ms) {
+  show_surface();
+  js_wait(sleep_ms);
+  last_yield_us_ = elapsed_us();
+}
+
+bool WebPlatform::open_screen(const Surface& surface, std::string&) {
+  surface_ = &surface;
+  const_cast<Surface*>(surface_)->changed = true;
+  return true;
+}
+
+void WebPlatform::close_screen() {
+  show_surface();
+  surface_ = nullptr;
+}
+
+std::int64_t WebPlatform::now_us() { return start_local_us_ + elapsed_us(); }
+
+bool WebPlatform::next_key_event(KeyEvent& event) {
+  if (events_.empty()) return false;
+  event = events_.front();
+  events_.pop_front();
+  return true;
+}
+
+void WebPlatform::note_empty_poll() {
+  ++empty_polls_;
+  if (elapsed_us() - last_yield_us_ >= kYieldEveryUs) yield_to_browser(0);
+}
+
+void WebPlatform::wait_for_key_event(std::int64_t deadline_us) {
+  show_surface();
+  while (events_.empty()) {
+    if (deadline_us == kNoDeadline) {
+      js_wait(kNoTimeout);
+      continue;
+    }
+    const std::int64_t left_us = deadline_us - now_us();
+    if (left_us <= 0) return;
+    js_wait(static_cast<double>(left_us) / 1000.0);
+  }
+  last_yield_us_ = elapsed_us();
+}
+
+void WebPlatform::play_note(double freq_hz, double tone_us, double rest_us) {
+  js_play_note(freq_hz, tone_us / 1e6, rest_us / 1e6);
+}
+
+void WebPlatform::stop_sound() { js_stop_sound(); }
+
+void WebPlatform::write_console_line(std::string_view text) {
+  js_console_line(text.data(), static_cast<int>(text.size()));
+}
+
+}  // namespace polvane
+
+// The page's Break button: Ctrl+Break for keyboards without a Pause key.
+extern "C" EMSCRIPTEN_KEEPALIVE void polvane_break() {
+  if (polvane::the_platform != nullptr) polvane::the_platform->deliver({polvane::KeyEventKind::break_request, 0, 0});
+}
+
+// The page's pass counter, for its rate and the benchmark mode.
+extern "C" EMSCRIPTEN_KEEPALIVE double polvane_passes() {
+  return polvane::the_platform != nullptr ? static_cast<double>(polvane::the_platform->empty_polls()) : 0.0;
+}

@@ -1,0 +1,56 @@
+// The browser machine: a <canvas> that shows the surface, the page's
+// keyboard events as a PC's keyboard, a Web Audio square wave as the
+// speaker, and a terminal under the canvas as the text console.
+//
+// A page has one thread. The program's waits (for a key, the pause, the
+// tone) give control back to the browser through Asyncify, and so do its
+// passes, about 60 times a second at a pass boundary: the page's key
+// events arrive then, and every picture the canvas shows is a whole one.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace polvane {
+
+class WebPlatform final : public Platform {
+ public:
+  WebPlatform();
+
+  bool open_screen(const Surface& surface, std::string& failure_reason) override;
+  void close_screen() override;
+  std::int64_t now_us() override;
+  bool next_key_event(KeyEvent& event) override;
+  void note_empty_poll() override;
+  void wait_for_key_event(std::int64_t deadline_us) override;
+  void play_note(double freq_hz, double tone_us, double rest_us) override;
+  void stop_sound() override;
+  void write_console_line(std::string_view text) override;
+
+  // From the page's event handlers, which run while the program has given
+  // control back to the browser.
+  void deliver(const KeyEvent& event);
+
+  // Empty polls so far: one a pass, as the headless machine counts them.
+  std::uint64_t empty_polls() const { return empty_polls_; }
+
+ private:
+  std::int64_t elapsed_us() const;
+  // Shows the surface if it changed and gives the browser its turn.
+  void yield_to_browser(int sleep_ms);
+  void show_surface();
+
+  const Surface* surface_ = nullptr;
+  std::deque<KeyEvent> events_;
+  std::vector<std::uint8_t> rgba_;
+  std::int64_t start_local_us_ = 0;
+  double start_ms_ = 0.0;
+  std::int64_t last_yield_us_ = 0;
+  std::uint64_t empty_polls_ = 0;
+};
+
+}  // namespace polvane

@@ -1,0 +1,218 @@
+#!/usr/bin/python3
+"""Both web pages in headless Chromium, as a person would use them: the start
+control, the canvas read back and compared pixel for pixel with the headless
+recorder's pictures of the same screens, typed keys, the tone measured with a
+Web Audio analyser, and the exit status and terminal the page reports.
+
+    web_test.py BIN_DIR SITE_DIR
+"""
+import base64
+import functools
+import http.server
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+from selenium import webdriver
+from selenium.common.exceptions import WebDriverException
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.keys import Keys
+
+WIDTH, HEIGHT = 640, 480
+failures = 0
+
+
+def check(what, passed, detail=""):
+    global failures
+    if passed:
+        print(f"ok: {what}")
+    else:
+        failures += 1
+        print(f"FAIL: {what}{': ' + detail if detail else ''}", file=sys.stderr)
+
+
+def headless_pictures(bin_dir, work, program, name, steps):
+    """The recorder's pictures for a script: {snap name: RGB bytes}, and its events."""
+    folder = os.path.join(work, f"{program}-{name}")
+    script = os.path.join(work, f"{program}-{name}.script")
+    with open(script, "w") as f:
+        f.write("\n".join(steps) + "\n")
+    subprocess.run([os.path.join(bin_dir, "polvane-headless"), "--program", program, "--script", script,
+                    "--out", folder], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    pictures = {}
+    for step in steps:
+        if step.startswith("snap "):
+            snap = step[5:]
+            rgb = subprocess.run(["convert", os.path.join(folder, snap + ".png"), "rgb:-"],
+                                 capture_output=True, check=True).stdout
+            pictures[snap] = rgb
+    return pictures
+
+
+def canvas(driver):
+    data = driver.execute_script("""
+        const pixels = document.getElementById('screen').getContext('2d').getImageData(0, 0, 640, 480).data;
+        let text = '';
+        for (let i = 0; i < pixels.length; i += 4) text += String.fromCharCode(pixels[i], pixels[i + 1], pixels[i + 2]);
+        return btoa(text);""")
+    return base64.b64decode(data)
+
+
+def crop(rgb, width, height):
+    return b"".join(rgb[(y * WIDTH) * 3:(y * WIDTH + width) * 3] for y in range(height))
+
+
+def differing(a, b):
+    return sum(1 for i in range(0, min(len(a), len(b)), 3) if a[i:i + 3] != b[i:i + 3])
+
+
+def shows(driver, expected, what, width=WIDTH, height=HEIGHT, seconds=10):
+    """Reads the canvas until it shows the expected picture (or its top left corner)."""
+    wanted = crop(expected, width, height)
+    shown = b""
+    for _ in range(seconds * 10):
+        shown = crop(canvas(driver), width, height)
+        if shown == wanted:
+            break
+        time.sleep(0.1)
+    check(what, shown == wanted, f"{differing(shown, wanted)} pixels differ")
+
+
+def status_after(driver, seconds=10):
+    for _ in range(seconds * 10):
+        status = driver.execute_script("return window.polvane.status")
+        if status is not None:
+            return status
+        time.sleep(0.1)
+    return None
+
+
+def type_keys(driver, *keys):
+    ActionChains(driver).send_keys(*keys).perform()
+
+
+def start_with_analyser(driver):
+    """Presses the start control and measures the title's tone from the speaker's samples."""
+    return driver.execute_async_script("""
+        const done = arguments[arguments.length - 1];
+        document.getElementById('start').click();
+        const audio = window.polvane.audio;
+        const analyser = audio.context.createAnalyser();
+        analyser.fftSize = 32768;
+        audio.output.connect(analyser);
+        setTimeout(() => {
+          const samples = new Float32Array(analyser.fftSize);
+          analyser.getFloatTimeDomainData(samples);
+          let first = -1, last = -1, rising = 0;
+          for (let i = 1; i < samples.length; i++) {
+            if (samples[i - 1] < -0.05 && samples[i] >= 0 || samples[i - 1] < 0 && samples[i] >= 0.05) {
+              if (first < 0) first = i;
+              last = i;
+              rising++;
+            }
+          }
+          done(rising > 1 ? (rising - 1) * audio.context.sampleRate / (last - first) : 0);
+        }, 400);""")
+
+
+def open_page(driver, base, program):
+    driver.get(f"{base}/{program}.html")
+    for _ in range(100):
+        if driver.execute_script("return !document.getElementById('start').disabled"):
+            return True
+        time.sleep(0.1)
+    check(f"{program}: the page loads", False, "the start control never became ready")
+    return False
+
+
+def test_polvane(driver, base, bin_dir, work):
+    pictures = headless_pictures(bin_dir, work, "polvane", "run", [
+        "wait", "snap title", "keys x", "wait", "keys 2000<Enter>3000<Enter>", "passes 1", "snap first",
+        "keys a", "passes 1", "snap second"])
+    if not open_page(driver, base, "polvane"):
+        return
+    hz = start_with_analyser(driver)
+    check(f"polvane: the title's tone ({hz:.1f} Hz)", abs(hz - 1175.6) < 3)
+    shows(driver, pictures["title"], "polvane: title screen")
+    type_keys(driver, "x")
+    time.sleep(0.3)
+    type_keys(driver, "2000", Keys.ENTER, "3000", Keys.ENTER)
+    shows(driver, pictures["first"], "polvane: header of 2200 points (2000 and a tenth)", 100, 16)
+    before = driver.execute_script("return window.polvane.passes()")
+    time.sleep(0.5)
+    passes = driver.execute_script("return window.polvane.passes()") - before
+    check(f"polvane: the passes run ({passes:.0f} in half a second)", passes >= 10)
+    type_keys(driver, "a")
+    shows(driver, pictures["second"], "polvane: a key moves on to 2421 points", 100, 16)
+    type_keys(driver, " ")
+    status = status_after(driver)
+    check("polvane: space ends, status 0", status == 0, f"status {status}")
+    check("polvane: the page says it ended", driver.execute_script(
+        "return !document.getElementById('ended').hidden && document.getElementById('ended-status').textContent") == "0")
+
+
+def test_polvane386(driver, base, bin_dir, work):
+    pictures = headless_pictures(bin_dir, work, "polvane386", "title", ["wait", "snap title"])
+    if not open_page(driver, base, "polvane386"):
+        return
+    hz = start_with_analyser(driver)
+    check(f"polvane386: the title's tone ({hz:.1f} Hz)", abs(hz - 1188.3) < 3)
+    shows(driver, pictures["title"], "polvane386: title screen")
+    type_keys(driver, "x")
+    time.sleep(0.3)
+    type_keys(driver, "29790", Keys.ENTER, "29790", Keys.ENTER)
+    status = status_after(driver)
+    lines = driver.execute_script("return window.polvane.console")
+    check("polvane386: an overflow ends with status 6", status == 6, f"status {status}")
+    check("polvane386: its report reaches the page's terminal",
+          any(line.startswith("Error 6 at pgm-ctr:") for line in lines), f"terminal: {lines}")
+
+
+class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    def log_message(self, *arguments):
+        pass
+
+
+def serve(site):
+    handler = functools.partial(QuietHandler, directory=site)
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return server
+
+
+def main():
+    bin_dir, site = sys.argv[1], sys.argv[2]
+    if not (shutil.which("chromium") and shutil.which("chromedriver")):
+        print("chromium or chromedriver missing: ./dev.sh installs them")
+        return 77
+    work = tempfile.mkdtemp()
+    server = serve(site)
+    base = f"http://127.0.0.1:{server.server_address[1]}"
+    options = webdriver.ChromeOptions()
+    options.binary_location = shutil.which("chromium")
+    # The start control is what lets a person's browser make sound; a script's click is no person's,
+    # so the browser is told to allow it.
+    for argument in ["--headless=new", "--no-sandbox", "--disable-gpu", "--window-size=1280,1024",
+                     "--disable-dev-shm-usage", "--autoplay-policy=no-user-gesture-required"]:
+        options.add_argument(argument)
+    driver = webdriver.Chrome(service=Service(shutil.which("chromedriver")), options=options)
+    try:
+        test_polvane(driver, base, bin_dir, work)
+        test_polvane386(driver, base, bin_dir, work)
+    except WebDriverException as error:
+        check("the browser", False, str(error).splitlines()[0])
+    finally:
+        driver.quit()
+        server.shutdown()
+        shutil.rmtree(work, ignore_errors=True)
+    print(f"{failures} failed")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
