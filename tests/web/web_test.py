@@ -130,17 +130,24 @@ def open_page(driver, base, program):
     return False
 
 
+def start_at_title(driver, base, program, title, tone_hz):
+    """Opens the page, starts the program, checks its tone and title, and leaves the title with a key."""
+    if not open_page(driver, base, program):
+        return False
+    hz = start_with_analyser(driver)
+    check(f"{program}: the title's tone ({hz:.1f} Hz)", abs(hz - tone_hz) < 3)
+    shows(driver, title, f"{program}: title screen")
+    type_keys(driver, "x")
+    time.sleep(0.3)
+    return True
+
+
 def test_polvane(driver, base, bin_dir, work):
     pictures = headless_pictures(bin_dir, work, "polvane", "run", [
         "wait", "snap title", "keys x", "wait", "keys 2000<Enter>3000<Enter>", "passes 1", "snap first",
         "keys a", "passes 1", "snap second"])
-    if not open_page(driver, base, "polvane"):
+    if not start_at_title(driver, base, "polvane", pictures["title"], 1175.6):
         return
-    hz = start_with_analyser(driver)
-    check(f"polvane: the title's tone ({hz:.1f} Hz)", abs(hz - 1175.6) < 3)
-    shows(driver, pictures["title"], "polvane: title screen")
-    type_keys(driver, "x")
-    time.sleep(0.3)
     type_keys(driver, "2000", Keys.ENTER, "3000", Keys.ENTER)
     shows(driver, pictures["first"], "polvane: header of 2200 points (2000 and a tenth)", 100, 16)
     before = driver.execute_script("return window.polvane.passes()")
@@ -158,13 +165,8 @@ def test_polvane(driver, base, bin_dir, work):
 
 def test_polvane386(driver, base, bin_dir, work):
     pictures = headless_pictures(bin_dir, work, "polvane386", "title", ["wait", "snap title"])
-    if not open_page(driver, base, "polvane386"):
+    if not start_at_title(driver, base, "polvane386", pictures["title"], 1188.3):
         return
-    hz = start_with_analyser(driver)
-    check(f"polvane386: the title's tone ({hz:.1f} Hz)", abs(hz - 1188.3) < 3)
-    shows(driver, pictures["title"], "polvane386: title screen")
-    type_keys(driver, "x")
-    time.sleep(0.3)
     type_keys(driver, "29790", Keys.ENTER, "29790", Keys.ENTER)
     status = status_after(driver)
     lines = driver.execute_script("return window.polvane.console")
