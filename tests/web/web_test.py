@@ -163,6 +163,31 @@ def test_polvane(driver, base, bin_dir, work):
         "return !document.getElementById('ended').hidden && document.getElementById('ended-status').textContent") == "0")
 
 
+def test_break_and_fullscreen(driver, base, bin_dir, work):
+    """The page's own controls: Fullscreen, and Break for keyboards without a Pause key."""
+    pictures = headless_pictures(bin_dir, work, "polvane", "break", [
+        "wait", "snap title", "keys x", "wait", "keys <Ctrl+Break>", "wait", "snap break"])
+    if not start_at_title(driver, base, "polvane", pictures["title"], 1175.6):
+        return
+    driver.find_element("id", "fullscreen").click()
+    full = False
+    for _ in range(30):
+        full = driver.execute_script("return document.fullscreenElement === document.getElementById('frame')")
+        if full:
+            break
+        time.sleep(0.1)
+    size = driver.execute_script("const s = document.getElementById('screen').style; return [s.width, s.height]")
+    check(f"polvane: Fullscreen fills the screen, whole pixels ({size[0]} x {size[1]})",
+          full and int(size[0].rstrip("px")) % WIDTH == 0 and int(size[1].rstrip("px")) * WIDTH == int(size[0].rstrip("px")) * HEIGHT)
+    driver.execute_script("document.exitFullscreen()")
+    driver.find_element("id", "break").click()
+    shows(driver, pictures["break"], "polvane: the Break button is Ctrl+Break")
+    driver.find_element("id", "screen").click()
+    type_keys(driver, "k")
+    status = status_after(driver)
+    check("polvane: after the break, a key ends it with status 0", status == 0, f"status {status}")
+
+
 def test_polvane386(driver, base, bin_dir, work):
     pictures = headless_pictures(bin_dir, work, "polvane386", "title", ["wait", "snap title"])
     if not start_at_title(driver, base, "polvane386", pictures["title"], 1188.3):
@@ -205,6 +230,7 @@ def main():
     driver = webdriver.Chrome(service=Service(shutil.which("chromedriver")), options=options)
     try:
         test_polvane(driver, base, bin_dir, work)
+        test_break_and_fullscreen(driver, base, bin_dir, work)
         test_polvane386(driver, base, bin_dir, work)
     except WebDriverException as error:
         check("the browser", False, str(error).splitlines()[0])
