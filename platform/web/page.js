@@ -23,7 +23,8 @@ window.polvane = (function () {
   const runSoon = (run) => { soon.push(run); channel.port2.postMessage(0); };
 
   page.present = (rgba, width, height) => {
-    context2d.putImageData(new ImageData(rgba.slice(), width, height), 0, 0);
+    // putImageData copies, so the program's own memory can be shown without a copy of ours.
+    context2d.putImageData(new ImageData(rgba, width, height), 0, 0);
   };
 
   // The program sleeps until a key event comes or the time is up (timeout_ms < 0: no time limit).

@@ -103,7 +103,12 @@ EM_BOOL on_key_down(int, const EmscriptenKeyboardEvent* e, void*) {
 WebPlatform::WebPlatform()
     : start_local_us_(static_cast<std::int64_t>(js_local_time_of_day_ms() * 1000.0)), start_ms_(emscripten_get_now()) {
   the_platform = this;
-  rgba_.resize(static_cast<std::size_t>(kSurfaceWidth) * kSurfaceHeight * 4);
+  rgba_.resize(static_cast<std::size_t>(kSurfaceWidth) * kSurfaceHeight);
+  // A canvas pixel is red, green, blue, alpha in memory: one little-endian word.
+  for (std::size_t i = 0; i < canvas_colours_.size(); ++i) {
+    canvas_colours_[i] = 0xFF00'0000u | static_cast<std::uint32_t>(to_8_bit(kPalette[i].blue)) << 16 |
+                         static_cast<std::uint32_t>(to_8_bit(kPalette[i].green)) << 8 | to_8_bit(kPalette[i].red);
+  }
   emscripten_set_keydown_callback("#screen", nullptr, EM_TRUE, &on_key_down);
   emscripten_set_keyup_callback("#screen", nullptr, EM_TRUE, &on_key_up);
 }
@@ -119,15 +124,9 @@ void WebPlatform::deliver(const KeyEvent& event) {
 
 void WebPlatform::show_surface() {
   if (surface_ == nullptr || !surface_->changed) return;
-  std::uint8_t* out = rgba_.data();
-  for (const std::uint8_t index : surface_->pixels) {
-    const Colour6& colour = kPalette[index & 0x0Fu];
-    *out++ = to_8_bit(colour.red);
-    *out++ = to_8_bit(colour.green);
-    *out++ = to_8_bit(colour.blue);
-    *out++ = 0xFF;
-  }
-  js_present(rgba_.data(), kSurfaceWidth, kSurfaceHeight);
+  std::uint32_t* out = rgba_.data();
+  for (const std::uint8_t index : surface_->pixels) *out++ = canvas_colours_[index & 0x0Fu];
+  js_present(reinterpret_cast<const unsigned char*>(rgba_.data()), kSurfaceWidth, kSurfaceHeight);
   // The surface is the program's; the changed flag is the one field a backend writes.
   const_cast<Surface*>(surface_)->changed = false;
 }

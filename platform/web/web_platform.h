@@ -8,6 +8,7 @@
 // events arrive then, and every picture the canvas shows is a whole one.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <string>
@@ -46,7 +47,8 @@ class WebPlatform final : public Platform {
 
   const Surface* surface_ = nullptr;
   std::deque<KeyEvent> events_;
-  std::vector<std::uint8_t> rgba_;
+  std::vector<std::uint32_t> rgba_;  // the surface in the canvas's colours
+  std::array<std::uint32_t, 16> canvas_colours_{};
   std::int64_t start_local_us_ = 0;
   double start_ms_ = 0.0;
   std::int64_t last_yield_us_ = 0;
