@@ -188,6 +188,26 @@ def test_break_and_fullscreen(driver, base, bin_dir, work):
     check("polvane: after the break, a key ends it with status 0", status == 0, f"status {status}")
 
 
+def test_break_in_the_passes(driver, base, bin_dir, work):
+    """A break in the middle of a pass: the program stops there and waits for a key, as on the PC."""
+    pictures = headless_pictures(bin_dir, work, "polvane", "passes", ["wait", "snap title"])
+    if not start_at_title(driver, base, "polvane", pictures["title"], 1175.6):
+        return
+    type_keys(driver, "2000", Keys.ENTER, "3000", Keys.ENTER)
+    time.sleep(1)
+    driver.find_element("id", "break").click()
+    time.sleep(0.5)
+    before = driver.execute_script("return window.polvane.passes()")
+    time.sleep(0.5)
+    after = driver.execute_script("return window.polvane.passes()")
+    check("polvane: a break stops the passes", after == before and before > 0, f"{after - before} passes after it")
+    check("polvane: and waits for a key", driver.execute_script("return window.polvane.status") is None)
+    driver.find_element("id", "screen").click()
+    type_keys(driver, "k")
+    status = status_after(driver)
+    check("polvane: the key after the break ends it with status 0", status == 0, f"status {status}")
+
+
 def test_polvane386(driver, base, bin_dir, work):
     pictures = headless_pictures(bin_dir, work, "polvane386", "title", ["wait", "snap title"])
     if not start_at_title(driver, base, "polvane386", pictures["title"], 1188.3):
@@ -231,6 +251,7 @@ def main():
     try:
         test_polvane(driver, base, bin_dir, work)
         test_break_and_fullscreen(driver, base, bin_dir, work)
+        test_break_in_the_passes(driver, base, bin_dir, work)
         test_polvane386(driver, base, bin_dir, work)
     except WebDriverException as error:
         check("the browser", False, str(error).splitlines()[0])
