@@ -2,9 +2,14 @@
 
 namespace polvane {
 
+namespace {
+
+// Interrupt is the break key; terminate and hang-up end the program.
 KeyEventKind event_of_signal(int signal_number) {
   return signal_number == SIGINT ? KeyEventKind::break_request : KeyEventKind::close_request;
 }
+
+}  // namespace
 
 void start_host_signals(HostSignals& signals, std::function<void(KeyEventKind)> deliver) {
   sigemptyset(&signals.taken);

@@ -34,7 +34,4 @@ void start_host_signals(HostSignals& signals, std::function<void(KeyEventKind)> 
 // start_host_signals has run, and more than once.
 void stop_host_signals(HostSignals& signals);
 
-// What a taken signal stands for.
-KeyEventKind event_of_signal(int signal_number);
-
 }  // namespace polvane

@@ -290,12 +290,12 @@ void SdlPlatform::close_audio_once_quiet(std::int64_t now) {
   if (audio_.device != 0 && now >= audio_quiet_us_) close_audio(audio_);
 }
 
-bool SdlPlatform::sleep_for_news(std::int64_t wake_us, bool while_hidden) {
+bool SdlPlatform::sleep_for_news(std::int64_t wake_us, WakeOn until) {
   if (audio_.device != 0) wake_us = std::min(wake_us, audio_quiet_us_);
   std::unique_lock<std::mutex> hold(shared_->lock);
   const auto news = [&] {
     if (!shared_->events.empty()) return true;
-    if (while_hidden) return !shared_->window_hidden.load(std::memory_order_relaxed);
+    if (until == WakeOn::window_shown) return !shared_->window_hidden.load(std::memory_order_relaxed);
     return surface_changed() && shared_->frame_wanted.load(std::memory_order_relaxed);
   };
   if (wake_us == kNever) {
@@ -360,7 +360,7 @@ void SdlPlatform::note_empty_poll() {
   if (audio_.device != 0) close_audio_once_quiet(steady_us());
   // Nothing can be seen and no key can come while the window is minimised.
   while (shared_->window_hidden.load(std::memory_order_acquire)) {
-    if (sleep_for_news(kNever, true)) return;
+    if (sleep_for_news(kNever, WakeOn::window_shown)) return;
     close_audio_once_quiet(steady_us());
   }
 }
@@ -372,7 +372,7 @@ void SdlPlatform::wait_for_key_event(std::int64_t deadline_us) {
     const std::int64_t now = steady_us();
     close_audio_once_quiet(now);
     if (now >= deadline) return;
-    if (sleep_for_news(deadline, false)) return;
+    if (sleep_for_news(deadline, WakeOn::frame_wanted)) return;
   }
 }
 

@@ -61,9 +61,10 @@ class SdlPlatform final : public Platform {
   void offer_frame();
   bool surface_changed() const;
   void close_audio_once_quiet(std::int64_t now);
-  // Sleeps until a key event waits, the frame is wanted, `wake_us` comes, or
-  // (when `while_hidden`) the window is shown again; returns whether a key event waits.
-  bool sleep_for_news(std::int64_t wake_us, bool while_hidden);
+  // Sleeps until a key event waits, `wake_us` comes, or what `until` names;
+  // returns whether a key event waits.
+  enum class WakeOn { frame_wanted, window_shown };
+  bool sleep_for_news(std::int64_t wake_us, WakeOn until);
   void request_screen_change(ScreenRequest request);
   // The main thread.
   void keep_window();

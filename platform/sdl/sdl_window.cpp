@@ -10,15 +10,6 @@ namespace {
 
 constexpr int kDefaultScale = 2;
 
-std::array<Uint32, 16> argb_palette() {
-  std::array<Uint32, 16> colours{};
-  for (std::size_t i = 0; i < colours.size(); ++i) {
-    colours[i] = 0xFF00'0000u | static_cast<Uint32>(to_8_bit(kPalette[i].red)) << 16 |
-                 static_cast<Uint32>(to_8_bit(kPalette[i].green)) << 8 | to_8_bit(kPalette[i].blue);
-  }
-  return colours;
-}
-
 // SDL falls back to drivers that draw into memory when there is no display;
 // a person sees nothing then, unless they asked for such a driver by name.
 bool video_driver_shows_a_window() {
@@ -109,7 +100,7 @@ bool create_window(SdlWindow& w, const std::string& title, const WindowOptions& 
   if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(w.window), &mode) == 0 && mode.refresh_rate > 0) {
     w.frame_us = 1'000'000 / mode.refresh_rate;
   }
-  w.colours = argb_palette();
+  w.colours = packed_palette({.red = 16, .green = 8, .blue = 0});  // the texture's ARGB8888
   w.shown->pixels.fill(0);
   SDL_ShowWindow(w.window);
   SDL_StartTextInput();

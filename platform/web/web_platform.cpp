@@ -50,7 +50,7 @@ int code_points(const char* utf8) {
   return count;
 }
 
-HostModifiers modifiers_of(const EmscriptenKeyboardEvent& e) {
+HostModifiers modifiers_of(const EmscriptenKeyboardEvent& e, bool types_one_character) {
   HostModifiers held;
   held.shift = e.shiftKey != 0;
   held.ctrl = e.ctrlKey != 0;
@@ -58,7 +58,7 @@ HostModifiers modifiers_of(const EmscriptenKeyboardEvent& e) {
   held.right_alt = right_alt_held;
   // The keypad's digits come as digits only while Num Lock is on.
   const std::string_view code = e.code;
-  held.num_lock = code.starts_with("Numpad") && code_points(e.key) == 1;
+  held.num_lock = code.starts_with("Numpad") && types_one_character;
   return held;
 }
 
@@ -78,7 +78,8 @@ EM_BOOL on_key_down(int, const EmscriptenKeyboardEvent* e, void*) {
   track_alt(*e, true);
   if (the_platform == nullptr) return EM_FALSE;
   const HostKey key = host_key_of_code(e->code);
-  const HostModifiers held = modifiers_of(*e);
+  const bool types_one_character = code_points(e->key) == 1;
+  const HostModifiers held = modifiers_of(*e, types_one_character);
   switch (window_key(key, held)) {
     case WindowKey::toggle_fullscreen:
       if (e->repeat == 0) js_toggle_fullscreen();
@@ -87,7 +88,7 @@ EM_BOOL on_key_down(int, const EmscriptenKeyboardEvent* e, void*) {
     case WindowKey::none: break;
   }
   const KeyEvent event = translate_key_down(key, held);
-  if (event.kind == KeyEventKind::key_down_only && takes_text_input(held) && code_points(e->key) == 1) {
+  if (event.kind == KeyEventKind::key_down_only && takes_text_input(held) && types_one_character) {
     const std::vector<KeyEvent> typed = translate_text(e->key);
     if (!typed.empty()) {
       for (const KeyEvent& character : typed) the_platform->deliver(character);
@@ -105,10 +106,7 @@ WebPlatform::WebPlatform()
   the_platform = this;
   rgba_.resize(static_cast<std::size_t>(kSurfaceWidth) * kSurfaceHeight);
   // A canvas pixel is red, green, blue, alpha in memory: one little-endian word.
-  for (std::size_t i = 0; i < canvas_colours_.size(); ++i) {
-    canvas_colours_[i] = 0xFF00'0000u | static_cast<std::uint32_t>(to_8_bit(kPalette[i].blue)) << 16 |
-                         static_cast<std::uint32_t>(to_8_bit(kPalette[i].green)) << 8 | to_8_bit(kPalette[i].red);
-  }
+  canvas_colours_ = packed_palette({.red = 0, .green = 8, .blue = 16});
   emscripten_set_keydown_callback("#screen", nullptr, EM_TRUE, &on_key_down);
   emscripten_set_keyup_callback("#screen", nullptr, EM_TRUE, &on_key_up);
 }
