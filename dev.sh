@@ -14,8 +14,9 @@
 #   ./dev.sh fuzz [SECONDS]             each fuzz target for a while (default 60 s)
 #   ./dev.sh soak [ROUNDS]              long headless runs of both programs (default 200)
 #   ./dev.sh idle [SECONDS]             what a waiting program costs: CPU and wake-ups (default 10 s)
-#   ./dev.sh web [serve|test]           build both web pages into build-web/site (and serve them on
-#                                       127.0.0.1, or test them in headless Chromium)
+#   ./dev.sh web [serve|test|bench]     build both web pages into build-web/site (and serve them on
+#                                       127.0.0.1, test them in headless Chromium, or set their speed
+#                                       beside the native benchmark's)
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -99,6 +100,10 @@ case "$command" in
       # The expected pictures come from the native recorder.
       "$0" build
       exec /usr/bin/python3 tests/web/web_test.py "$BUILD_DIR/bin" build-web/site
+    fi
+    if [ "${2:-}" = bench ]; then
+      "$0" build
+      exec /usr/bin/python3 bench/web_bench.py "$BUILD_DIR/bin" build-web/site "${3:-3}"
     fi
     if [ "${2:-}" = serve ]; then
       port=${PORT:-8640}

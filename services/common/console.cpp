@@ -79,16 +79,26 @@ void draw_segment(Machine& machine, std::int16_t x1, std::int16_t y1, std::int16
   draw_segment(machine, x1, y1, x2, y2, machine.screen.console.colour);
 }
 
-void draw_segment(Machine& machine, std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2,
-                  std::uint8_t colour) {
-  step(machine);
-  int from_x = x1, from_y = y1, to_x = x2, to_y = y2;
+namespace {
+
+// Out of line, so the pass that calls draw_segment four times a point stays
+// small; in the browser that pass is instrumented to be able to stop and
+// resume, and this work then stays outside the instrumentation.
+[[gnu::noinline]] void plot_segment(Surface& surface, int from_x, int from_y, int to_x, int to_y, std::uint8_t colour) {
   const auto on_screen = [](int x, int y) {
     return static_cast<unsigned>(x) < kSurfaceWidth && static_cast<unsigned>(y) < kSurfaceHeight;
   };
   // Nearly every segment lies on the screen: clipping would leave it as it is.
   if (!(on_screen(from_x, from_y) && on_screen(to_x, to_y)) && !clip_segment(from_x, from_y, to_x, to_y)) return;
-  rasterise_segment(machine.screen.surface, from_x, from_y, to_x, to_y, colour);
+  rasterise_segment(surface, from_x, from_y, to_x, to_y, colour);
+}
+
+}  // namespace
+
+void draw_segment(Machine& machine, std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2,
+                  std::uint8_t colour) {
+  step(machine);
+  plot_segment(machine.screen.surface, x1, y1, x2, y2, colour);
 }
 
 void paint_cell(Screen& screen, int row, int column, std::uint8_t character, std::uint8_t colour) {

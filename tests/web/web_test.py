@@ -7,21 +7,18 @@ Web Audio analyser, and the exit status and terminal the page reports.
     web_test.py BIN_DIR SITE_DIR
 """
 import base64
-import functools
-import http.server
 import os
 import shutil
 import subprocess
 import sys
 import tempfile
-import threading
 import time
 
-from selenium import webdriver
 from selenium.common.exceptions import WebDriverException
-from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.keys import Keys
+
+import browser
 
 WIDTH, HEIGHT = 640, 480
 failures = 0
@@ -220,34 +217,15 @@ def test_polvane386(driver, base, bin_dir, work):
           any(line.startswith("Error 6 at pgm-ctr:") for line in lines), f"terminal: {lines}")
 
 
-class QuietHandler(http.server.SimpleHTTPRequestHandler):
-    def log_message(self, *arguments):
-        pass
-
-
-def serve(site):
-    handler = functools.partial(QuietHandler, directory=site)
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
-    threading.Thread(target=server.serve_forever, daemon=True).start()
-    return server
-
-
 def main():
     bin_dir, site = sys.argv[1], sys.argv[2]
-    if not (shutil.which("chromium") and shutil.which("chromedriver")):
+    if not browser.have_chromium():
         print("chromium or chromedriver missing: ./dev.sh installs them")
         return 77
     work = tempfile.mkdtemp()
-    server = serve(site)
+    server = browser.serve(site)
     base = f"http://127.0.0.1:{server.server_address[1]}"
-    options = webdriver.ChromeOptions()
-    options.binary_location = shutil.which("chromium")
-    # The start control is what lets a person's browser make sound; a script's click is no person's,
-    # so the browser is told to allow it.
-    for argument in ["--headless=new", "--no-sandbox", "--disable-gpu", "--window-size=1280,1024",
-                     "--disable-dev-shm-usage", "--autoplay-policy=no-user-gesture-required"]:
-        options.add_argument(argument)
-    driver = webdriver.Chrome(service=Service(shutil.which("chromedriver")), options=options)
+    driver = browser.headless_chromium()
     try:
         test_polvane(driver, base, bin_dir, work)
         test_break_and_fullscreen(driver, base, bin_dir, work)

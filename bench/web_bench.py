@@ -1,0 +1,58 @@
+#!/usr/bin/python3
+"""The passes a second at N = 1000 in headless Chromium (the page's ?bench
+mode) beside the native headless benchmark of the same pass, run in turns on
+the same machine, so a busy machine slows both alike. Medians of the rounds.
+
+    web_bench.py BIN_DIR SITE_DIR [ROUNDS]
+"""
+import json
+import os
+import statistics
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "web"))
+import browser  # noqa: E402
+
+
+def page_rate(driver, base, program):
+    driver.get(f"{base}/{program}.html?bench")
+    for _ in range(300):
+        rate = driver.execute_script("return window.polvane.bench")
+        if rate:
+            return rate
+        time.sleep(0.1)
+    raise RuntimeError(f"{program}.html?bench gave no figure")
+
+
+def native_rate(bin_dir, program):
+    result = subprocess.run([os.path.join(bin_dir, f"polvane_bench_{program}"),
+                             "--benchmark_filter=BM_SmoothingPass/1000/", "--benchmark_format=json"],
+                            capture_output=True, text=True, check=True)
+    return json.loads(result.stdout)["benchmarks"][0]["passes/s"]
+
+
+def main():
+    bin_dir, site = sys.argv[1], sys.argv[2]
+    rounds = int(sys.argv[3]) if len(sys.argv) > 3 else 3
+    server = browser.serve(site)
+    base = f"http://127.0.0.1:{server.server_address[1]}"
+    driver = browser.headless_chromium()
+    try:
+        for program in ("polvane", "polvane386"):
+            web, native = [], []
+            for _ in range(rounds):
+                web.append(page_rate(driver, base, program))
+                native.append(native_rate(bin_dir, program))
+            w, n = statistics.median(web), statistics.median(native)
+            print(f"{program:10} browser {w:8,.0f} passes/s   native {n:8,.0f} passes/s   ratio {w / n:.2f}"
+                  f"   (browser {min(web):,.0f}..{max(web):,.0f}, native {min(native):,.0f}..{max(native):,.0f})")
+    finally:
+        driver.quit()
+        server.shutdown()
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
