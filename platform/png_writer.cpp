@@ -2,32 +2,42 @@
 
 #include <png.h>
 
+#include <cerrno>
 #include <cstdio>
-#include <memory>
+#include <cstring>
 
 #include "platform/palette.h"
 
 namespace polvane {
 
-bool write_png(const std::string& path, const Surface& surface, std::string& error) {
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "wb"), &std::fclose);
-  if (!file) {
-    error = "cannot write " + path;
-    return false;
+namespace {
+
+// libpng reports a failed write through its error callback, which jumps out;
+// the reason is the C library's, kept here for the message.
+struct PngFile {
+  std::FILE* file = nullptr;
+  int write_errno = 0;
+};
+
+void write_data(png_structp png, png_bytep data, png_size_t length) {
+  auto* out = static_cast<PngFile*>(png_get_io_ptr(png));
+  if (std::fwrite(data, 1, length, out->file) != length) {
+    out->write_errno = errno != 0 ? errno : EIO;
+    png_error(png, "write failed");
   }
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png == nullptr ? nullptr : png_create_info_struct(png);
-  if (info == nullptr) {
-    png_destroy_write_struct(&png, nullptr);
-    error = "out of memory for " + path;
-    return false;
+}
+
+void flush_data(png_structp png) {
+  auto* out = static_cast<PngFile*>(png_get_io_ptr(png));
+  if (std::fflush(out->file) != 0) {
+    out->write_errno = errno != 0 ? errno : EIO;
+    png_error(png, "write failed");
   }
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    error = "cannot write " + path;
-    return false;
-  }
-  png_init_io(png, file.get());
+}
+
+bool encode(png_structp png, png_infop info, PngFile& out, const Surface& surface) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_set_write_fn(png, &out, &write_data, &flush_data);
   png_set_IHDR(png, info, kSurfaceWidth, kSurfaceHeight, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_color colours[16];
@@ -42,8 +52,32 @@ bool write_png(const std::string& path, const Surface& surface, std::string& err
     png_write_row(png, row);
   }
   png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
   return true;
+}
+
+}  // namespace
+
+bool write_png(const std::string& path, const Surface& surface, std::string& error) {
+  PngFile out{std::fopen(path.c_str(), "wb")};
+  if (out.file == nullptr) {
+    error = "cannot write " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png == nullptr ? nullptr : png_create_info_struct(png);
+  const bool out_of_memory = info == nullptr;
+  bool written = !out_of_memory && encode(png, info, out, surface);
+  png_destroy_write_struct(&png, out_of_memory ? nullptr : &info);
+  // The close is where a full disk shows: the last block was only buffered.
+  if (std::fclose(out.file) != 0 && written) {
+    written = false;
+    out.write_errno = errno != 0 ? errno : EIO;
+  }
+  if (written) return true;
+  std::remove(path.c_str());
+  error = "cannot write " + path + ": " +
+          (out_of_memory ? std::string("out of memory") : std::strerror(out.write_errno != 0 ? out.write_errno : EIO));
+  return false;
 }
 
 }  // namespace polvane

@@ -48,7 +48,7 @@ Recording run_script(const std::vector<std::string>& lines, std::int64_t start_u
   std::vector<ScriptStep> steps;
   ScriptError error;
   EXPECT_TRUE(parse_script(text, steps, error)) << "line " << error.line << ": " << error.message;
-  return record_run(steps, start_us);
+  return record_run(steps, {.start_us = start_us});
 }
 
 const Surface& snapshot(const Recording& recording, const std::string& name) {

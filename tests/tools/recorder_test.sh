@@ -70,4 +70,61 @@ printf 'wait\nkeys x\nwait\nkeys -5<Enter>5<Enter>\n' > "$work/negative.script"
   || status=$?
 [ "$status" -eq 9 ] || fail "negative bound: status $status, not 9"
 grep -q 'console Error 9 at pgm-ctr: 757' "$work/err/events.log" || fail "negative bound: no console line"
+# keys types as a person does, each key once the buffer has room; burst puts them in at once.
+digits=1234567890123456789012345678901234567890
+for step in keys burst; do
+  printf 'wait\nkeys x\nwait\n%s %s\nwait\nsnap typed\n' "$step" "$digits" > "$work/$step.script"
+  status=0
+  "$bin/polvane-headless" --program polvane --script "$work/$step.script" --out "$work/$step" || status=$?
+  [ "$status" -eq 124 ] || fail "$step: status $status, not 124"
+done
+[ "$(head -n 1 "$work/keys/typed.txt")" = "Range min. n1 (0 = END):$digits█" ] || fail "keys: the typed line lost keys"
+[ "$(grep -c ' tone ' "$work/keys/events.log")" -eq 1 ] || fail "keys: a key was refused"
+[ "$(head -n 1 "$work/burst/typed.txt")" = "Range min. n1 (0 = END):${digits:0:15}█" ] || fail "burst: not 15 kept"
+[ "$(grep -c ' tone ' "$work/burst/events.log")" -eq 26 ] || fail "burst: not 25 refusals and the title's tone"
+
+# Keys typed during the passes wait in the buffer and are read one a poll: each moves on one count,
+# from 3 to 6.
+printf 'wait\nkeys x\nwait\nkeys 3<Enter>9<Enter>\npasses 2\nkeys abc\npasses 2\nsnap later\n' > "$work/ahead.script"
+"$bin/polvane-headless" --program polvane --script "$work/ahead.script" --out "$work/ahead" || true
+head -n 1 "$work/ahead/later.txt" | grep -q '^ 6  points' || fail "ahead: keys in the passes not read one a poll"
+
+# A script that cannot end stops at the limit of virtual time, with its outputs.
+for case in 'wait' 'passes 9223372036854775807' 'advance 999999999'; do
+  printf 'wait\nkeys x\nwait\nkeys 5<Enter>5<Enter>\n%s\n' "$case" > "$work/endless.script"
+  status=0
+  rm -rf "$work/endless"
+  "$bin/polvane-headless" --program polvane386 --script "$work/endless.script" --out "$work/endless" --limit 3 \
+    2>"$work/endless.err" || status=$?
+  [ "$status" -eq 3 ] || fail "$case: status $status at the limit, not 3"
+  tail -n 1 "$work/endless/events.log" | grep -q '^3\.[0-9]* exit limit-reached$' || fail "$case: no limit-reached at 3 s"
+  [ -s "$work/endless/final.png" ] || fail "$case: no final.png at the limit"
+  grep -q 'limit reached' "$work/endless.err" || fail "$case: the limit not told"
+done
+
+# A file that cannot be written is an error naming it, and no short file is left: /dev/full takes
+# the writes and fails the close. A snap taken before is already on disk.
+for file in events.log final.png final.txt; do
+  rm -rf "$work/full" && mkdir "$work/full" && ln -s /dev/full "$work/full/$file"
+  status=0
+  "$bin/polvane-headless" --program polvane --script "$work/run.script" --out "$work/full" 2>"$work/full.err" \
+    || status=$?
+  [ "$status" -eq 1 ] || fail "full disk at $file: status $status, not 1"
+  grep -q "cannot write $work/full/$file: No space left on device" "$work/full.err" || fail "full disk: $(cat "$work/full.err")"
+  [ ! -e "$work/full/$file" ] && [ ! -L "$work/full/$file" ] || fail "full disk: $file left behind"
+  [ -s "$work/full/p.png" ] || fail "full disk at $file: the snap taken before is missing"
+done
+
+# Mistakes in the call are told, the script's bytes escaped.
+for call in "--script $work" "--out ''" "--limit 0" "--limit x"; do
+  status=0
+  eval "\"$bin/polvane-headless\" --program polvane $call" 2>/dev/null || status=$?
+  [ "$status" -eq 2 ] || fail "$call: status $status, not 2"
+done
+printf 'wait\n\033[2Jgone\n' > "$work/control.script"
+status=0
+"$bin/polvane-headless" --program polvane --script "$work/control.script" 2>"$work/control.err" || status=$?
+[ "$status" -eq 2 ] || fail "control characters: status $status"
+grep -q "unknown step '\\\\x1b\[2Jgone'" "$work/control.err" || fail "control characters: $(cat -v "$work/control.err")"
+if grep -q $'\033' "$work/control.err"; then fail "control characters reached the terminal"; fi
 echo "recorder: all checks passed"

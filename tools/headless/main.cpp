@@ -1,98 +1,147 @@
 // The recorder of one program: runs it on the headless machine from a script
 // and writes the pictures and the event log. Started through polvane-headless.
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <new>
 #include <string>
 
-#include "platform/png_writer.h"
+#include "tools/headless/output_files.h"
 #include "tools/headless/recording.h"
-#include "tools/headless/screen_text.h"
 
 namespace {
 
+constexpr int kFailure = 1;
 constexpr int kUsageError = 2;
 
-int usage(const char* message) {
-  std::fprintf(stderr, "polvane-headless: %s\n", message);
+// A file the run could not write: the run stops, and the message says why.
+struct OutputFailure {
+  std::string message;
+};
+
+int usage(const std::string& message) {
+  std::fprintf(stderr, "polvane-headless: %s\n", message.c_str());
   std::fprintf(stderr,
                "usage: polvane-headless --program polvane|polvane386 [--time SECONDS] "
-               "[--script FILE | --keys TEXT] [--out DIR]\n");
+               "[--script FILE | --keys TEXT] [--out DIR] [--limit SECONDS]\n");
   return kUsageError;
 }
 
-bool write_text(const std::filesystem::path& path, const std::string& text) {
-  std::ofstream file(path, std::ios::binary);
-  file << text;
-  return static_cast<bool>(file);
+bool parse_seconds(const std::string& text, double low, double high, double& seconds) {
+  char* end = nullptr;
+  errno = 0;
+  seconds = std::strtod(text.c_str(), &end);
+  return end != text.c_str() && *end == '\0' && errno == 0 && seconds >= low && seconds < high;
+}
+
+// Reads the script a line at a time, so a long line costs only itself.
+bool read_script(const std::string& path, std::vector<polvane::ScriptStep>& steps, std::string& error) {
+  std::error_code status;
+  if (std::filesystem::is_directory(path, status)) {
+    error = "cannot read the script " + polvane::printable(path) + ": it is a folder";
+    return false;
+  }
+  std::ifstream file(path, std::ios::binary);
+  if (!file) {
+    error = "cannot read the script " + polvane::printable(path) + ": " + std::strerror(errno);
+    return false;
+  }
+  std::string line;
+  polvane::ScriptError script_error;
+  for (int number = 1; std::getline(file, line); ++number) {
+    if (!polvane::parse_script_line(line, number, steps, script_error)) {
+      error = "script line " + std::to_string(script_error.line) + ": " + polvane::printable(script_error.message);
+      return false;
+    }
+  }
+  if (file.bad()) {
+    error = "cannot read the script " + polvane::printable(path);
+    return false;
+  }
+  return true;
+}
+
+int record(int argc, char** argv) {
+  std::vector<polvane::ScriptStep> script;
+  bool have_script = false;
+  polvane::RecordingOptions options;
+  std::string out_dir = ".";
+  for (int i = 1; i < argc; ++i) {
+    const std::string option = argv[i];
+    if (i + 1 >= argc) return usage("missing value for " + polvane::printable(option));
+    const std::string value = argv[++i];
+    double seconds = 0;
+    if (option == "--program") {
+      continue;  // chosen by the front; this recorder runs the program it was built with
+    } else if (option == "--time") {
+      if (!parse_seconds(value, 0, 86'400, seconds)) return usage("--time takes seconds since midnight, 0 to below 86400");
+      options.start_us = static_cast<std::int64_t>(std::llround(seconds * 1e6));
+    } else if (option == "--limit") {
+      // Up to a year of virtual time: far beyond any run, well inside the clock's range.
+      if (!parse_seconds(value, 0, 366.0 * 86'400, seconds) || seconds <= 0) {
+        return usage("--limit takes seconds of virtual time, above 0 and below a year");
+      }
+      options.limit_us = static_cast<std::int64_t>(std::llround(seconds * 1e6));
+    } else if (option == "--script" || option == "--keys") {
+      if (have_script) return usage("give either --script or --keys, once");
+      have_script = true;
+      std::string error;
+      if (option == "--keys") {
+        polvane::ScriptError key_error;
+        if (!polvane::parse_script_line("keys " + value, 1, script, key_error)) {
+          return usage("--keys: " + polvane::printable(key_error.message));
+        }
+      } else if (!read_script(value, script, error)) {
+        return usage(error);
+      }
+    } else if (option == "--out") {
+      if (value.empty()) return usage("--out takes a folder name");
+      out_dir = value;
+    } else {
+      return usage("unknown option " + polvane::printable(option));
+    }
+  }
+
+  std::error_code made;
+  std::filesystem::create_directories(out_dir, made);
+  if (made) {
+    std::fprintf(stderr, "polvane-headless: cannot make the folder %s: %s\n", polvane::printable(out_dir).c_str(),
+                 made.message().c_str());
+    return kFailure;
+  }
+  // Each picture is written when it is taken: a long run holds none of them.
+  options.on_snap = [&](const std::string& name, const polvane::Surface& surface) {
+    std::string error;
+    if (!polvane::write_picture(out_dir, name, surface, error)) throw OutputFailure{error};
+  };
+
+  try {
+    const polvane::Recording recording = polvane::record_run(script, options);
+    for (const std::string& line : recording.console_lines) {
+      std::fprintf(stderr, "%s\n", polvane::printable(line).c_str());
+    }
+    std::string log;
+    for (const std::string& line : recording.events) log += line + "\n";
+    std::string error;
+    if (!polvane::write_text_file(out_dir + "/events.log", log, error)) throw OutputFailure{error};
+    if (recording.limit_reached) std::fprintf(stderr, "polvane-headless: limit reached\n");
+    return recording.status;
+  } catch (const OutputFailure& failure) {
+    std::fprintf(stderr, "polvane-headless: %s\n", failure.message.c_str());
+    return kFailure;
+  }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string script_text;
-  bool have_script = false;
-  double start_seconds = 43'200;
-  std::filesystem::path out_dir = ".";
-  for (int i = 1; i < argc; ++i) {
-    const std::string option = argv[i];
-    if (i + 1 >= argc) return usage(("missing value for " + option).c_str());
-    const std::string value = argv[++i];
-    if (option == "--program") {
-      continue;  // chosen by the front; this recorder runs the program it was built with
-    } else if (option == "--time") {
-      char* end = nullptr;
-      start_seconds = std::strtod(value.c_str(), &end);
-      if (end == value.c_str() || *end != '\0' || !(start_seconds >= 0 && start_seconds < 86'400)) {
-        return usage("--time takes seconds since midnight, 0 to below 86400");
-      }
-    } else if (option == "--script" || option == "--keys") {
-      if (have_script) return usage("give either --script or --keys, once");
-      have_script = true;
-      if (option == "--keys") {
-        script_text = "keys " + value;
-      } else {
-        std::ifstream file(value, std::ios::binary);
-        if (!file) return usage(("cannot read the script " + value).c_str());
-        std::ostringstream contents;
-        contents << file.rdbuf();
-        script_text = contents.str();
-      }
-    } else if (option == "--out") {
-      out_dir = value;
-    } else {
-      return usage(("unknown option " + option).c_str());
-    }
+  try {
+    return record(argc, argv);
+  } catch (const std::bad_alloc&) {
+    std::fputs("polvane-headless: out of memory\n", stderr);
+    return kFailure;
   }
-
-  std::vector<polvane::ScriptStep> script;
-  polvane::ScriptError error;
-  if (!polvane::parse_script(script_text, script, error)) {
-    std::fprintf(stderr, "polvane-headless: script line %d: %s\n", error.line, error.message.c_str());
-    return kUsageError;
-  }
-  std::error_code made;
-  std::filesystem::create_directories(out_dir, made);
-
-  const auto start_us = static_cast<std::int64_t>(std::llround(start_seconds * 1e6));
-  const polvane::Recording recording = polvane::record_run(script, start_us);
-
-  bool written = true;
-  for (const polvane::Snapshot& snapshot : recording.snapshots) {
-    std::string png_error;
-    written &= polvane::write_png((out_dir / (snapshot.name + ".png")).string(), *snapshot.surface, png_error);
-    written &= write_text(out_dir / (snapshot.name + ".txt"), polvane::screen_text(*snapshot.surface));
-  }
-  std::string log;
-  for (const std::string& line : recording.events) log += line + "\n";
-  written &= write_text(out_dir / "events.log", log);
-  for (const std::string& line : recording.console_lines) std::fprintf(stderr, "%s\n", line.c_str());
-  if (!written) {
-    std::fprintf(stderr, "polvane-headless: cannot write the outputs to %s\n", out_dir.string().c_str());
-    return 1;
-  }
-  return recording.status;
 }

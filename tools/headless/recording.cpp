@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <deque>
+#include <string_view>
 #include <optional>
 
 #include "app/program.h"
@@ -12,8 +14,10 @@
 namespace polvane {
 namespace {
 
-// Thrown from inside the program when it needs input the script will never give.
+// Thrown from inside the program when it needs input the script will never
+// give, or when its virtual time is up.
 struct ScriptExhausted {};
+struct LimitReached {};
 
 struct TimedEvent {
   std::int64_t time_us;
@@ -39,21 +43,56 @@ std::string shortest(double value) {
   return std::string(text, result.ptr);
 }
 
-// Walks the script as the program runs: steps that only act (keys, snap) at
-// once, steps that wait for the program until their moment has come.
+// Walks the script as the program runs: steps that only act (burst, snap) at
+// once, steps that wait for the program until their moment has come, and the
+// typed keys (keys) one by one, each as soon as the keyboard buffer has room.
 struct ScriptDriver {
   const std::vector<ScriptStep>& script;
+  const RecordingOptions& options;
   HeadlessPlatform& platform;
+  const Machine& machine;
   Recording& recording;
-  const Surface* surface = nullptr;
   std::size_t next = 0;
   const ScriptStep* running = nullptr;
   std::int64_t passes_left = 0;
   std::int64_t advance_until_us = 0;
+  std::deque<std::string_view> typing{};  // key texts still being typed, the first from `typed_up_to`
+  std::size_t typed_up_to = 0;
+
+  std::int64_t elapsed_us() const { return platform.clock_us() - options.start_us; }
+  std::int64_t limit_at_us() const { return options.start_us + options.limit_us; }
+
+  void frame(FrameMoment moment) {
+    if (options.on_frame) options.on_frame(machine.screen.surface, elapsed_us(), moment);
+  }
 
   void snap(const std::string& name) {
-    auto copy = std::make_unique<Surface>(surface != nullptr ? *surface : Surface{});
-    recording.snapshots.push_back({name, std::move(copy)});
+    if (options.on_snap) {
+      options.on_snap(name, machine.screen.surface);
+    } else {
+      recording.snapshots.push_back({name, std::make_unique<Surface>(machine.screen.surface)});
+    }
+    frame(FrameMoment::snap);
+  }
+
+  // One key a moment while the machine holds none: the program takes each
+  // before the next comes, as from a typist. Blocked, the program gets the
+  // next key even into a full buffer, since nothing else would come.
+  void type(bool blocked) {
+    while (!typing.empty() && !platform.events_pending()) {
+      std::size_t at = typed_up_to;
+      std::string error;
+      const KeyEvent key = *read_key_at(typing.front(), at, error);  // the script reader checked every key
+      const bool fits = key.kind != KeyEventKind::keystroke || machine.keyboard.count < kKeyboardBufferSize;
+      if (!fits && !blocked) return;
+      platform.inject(key);
+      typed_up_to = at;
+      if (typed_up_to == typing.front().size()) {
+        typing.pop_front();
+        typed_up_to = 0;
+      }
+      if (!fits) return;
+    }
   }
 
   // Runs acting steps up to the next waiting one.
@@ -62,8 +101,14 @@ struct ScriptDriver {
       const ScriptStep& step = script[next++];
       switch (step.kind) {
         case StepKind::keys:
-          for (const KeyEvent& key : step.keys) platform.inject(key);
+          if (!step.key_text.empty()) typing.push_back(step.key_text);
           break;
+        case StepKind::burst: {
+          std::string error;
+          const std::optional<std::vector<KeyEvent>> keys = parse_key_text(step.key_text, error);
+          for (const KeyEvent& key : *keys) platform.inject(key);
+          break;
+        }
         case StepKind::snap: snap(step.name); break;
         case StepKind::wait: running = &step; break;
         case StepKind::passes:
@@ -72,7 +117,7 @@ struct ScriptDriver {
           break;
         case StepKind::advance:
           running = &step;
-          advance_until_us = platform.clock_us() + step.duration_us;
+          advance_until_us = platform.clock_us() + std::min(step.duration_us, limit_at_us() - platform.clock_us());
           break;
       }
     }
@@ -91,31 +136,37 @@ struct ScriptDriver {
   }
 
   void on_moment(HeadlessMoment moment) {
+    if (platform.clock_us() >= limit_at_us()) throw LimitReached{};
+    if (moment == HeadlessMoment::empty_poll) frame(FrameMoment::pass);
+    if (moment == HeadlessMoment::blocked) frame(FrameMoment::wait);
+    const bool blocked = moment == HeadlessMoment::blocked;
     for (;;) {
+      type(blocked);
+      // Keys on their way: the program does not wait for the script yet.
+      if (blocked && platform.events_pending()) return;
       if (running == nullptr) {
-        if (moment != HeadlessMoment::clock) throw ScriptExhausted{};
+        if (moment != HeadlessMoment::clock && typing.empty() && !platform.events_pending()) throw ScriptExhausted{};
         return;
       }
       if (!moment_reached(moment)) return;
       running = nullptr;
       run_acting_steps();
       // Still blocked with nothing typed: the next step meets the same moment.
-      if (moment != HeadlessMoment::blocked || platform.events_pending()) return;
+      if (!blocked) return;
     }
   }
 };
 
 }  // namespace
 
-Recording record_run(const std::vector<ScriptStep>& script, std::int64_t start_us) {
+Recording record_run(const std::vector<ScriptStep>& script, const RecordingOptions& options) {
   Recording recording;
-  HeadlessPlatform platform(start_us);
+  HeadlessPlatform platform(options.start_us);
   auto machine = std::make_unique<Machine>(platform);
   std::vector<TimedEvent> events;
   const auto log = [&](std::int64_t time_us, std::string text) { events.push_back({time_us, std::move(text)}); };
 
-  ScriptDriver driver{script, platform, recording};
-  driver.surface = &machine->screen.surface;
+  ScriptDriver driver{script, options, platform, *machine, recording};
   machine->on_seed = [&](double t) { log(platform.clock_us(), "seed " + shortest(t)); };
   platform.on_note = [&](const RecordedNote& note) {
     log(note.start_us, "tone " + format_tenths(note.freq_hz) + " " + format_tenths(note.tone_us / 1000.0));
@@ -138,8 +189,16 @@ Recording record_run(const std::vector<ScriptStep>& script, std::int64_t start_u
   } catch (const ScriptExhausted&) {
     recording.status = kStatusScriptExhausted;
     recording.script_exhausted = true;
-    driver.snap("final");
     exit_text = "exit script-exhausted";
+  } catch (const LimitReached&) {
+    recording.status = kStatusLimitReached;
+    recording.limit_reached = true;
+    exit_text = "exit limit-reached";
+  }
+  // Stopped by the recorder, the screen as it stands is the last picture.
+  if (recording.script_exhausted || recording.limit_reached) {
+    platform.driver = nullptr;
+    driver.snap("final");
   }
 
   // Rests are logged when they begin, which may be after later calls.
@@ -148,7 +207,7 @@ Recording record_run(const std::vector<ScriptStep>& script, std::int64_t start_u
   const std::int64_t end_us = std::max(platform.clock_us(), events.empty() ? 0 : events.back().time_us);
   events.push_back({end_us, exit_text});
   for (const TimedEvent& event : events) {
-    recording.events.push_back(format_seconds(event.time_us - start_us) + " " + event.text);
+    recording.events.push_back(format_seconds(event.time_us - options.start_us) + " " + event.text);
   }
   return recording;
 }

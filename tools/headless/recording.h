@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,8 +13,28 @@
 
 namespace polvane {
 
-// The exit status a run gets when its script ran out first.
+// The exit statuses a run gets when the recorder, not the program, ended it.
 inline constexpr int kStatusScriptExhausted = 124;
+inline constexpr int kStatusLimitReached = 3;
+
+inline constexpr std::int64_t kDefaultStartUs = 43'200'000'000;  // noon
+inline constexpr std::int64_t kDefaultLimitUs = 3'600'000'000;   // one virtual hour
+
+// Where the run stands when it shows a whole picture.
+enum class FrameMoment {
+  pass,  // a pass has ended and the poll found no key
+  wait,  // the program waits for a key
+  snap,  // the script took a picture (the last one is "final")
+};
+
+struct RecordingOptions {
+  std::int64_t start_us = kDefaultStartUs;  // the time of day the run starts at
+  std::int64_t limit_us = kDefaultLimitUs;  // virtual time the run may take
+  // Each picture as it is taken; without it the run keeps them in `snapshots`.
+  std::function<void(const std::string& name, const Surface& surface)> on_snap{};
+  // Every whole picture, with the clock, for a movie.
+  std::function<void(const Surface& surface, std::int64_t elapsed_us, FrameMoment moment)> on_frame{};
+};
 
 struct Snapshot {
   std::string name;
@@ -23,14 +44,15 @@ struct Snapshot {
 struct Recording {
   int status = 0;
   bool script_exhausted = false;
+  bool limit_reached = false;
   std::vector<std::string> events;  // the lines of events.log
-  std::vector<Snapshot> snapshots;  // in the order taken; "final" last, if the screen was given back
+  std::vector<Snapshot> snapshots;  // in the order taken; "final" last (unless they went to on_snap)
   std::vector<std::string> console_lines;
 };
 
-inline constexpr std::int64_t kDefaultStartUs = 43'200'000'000;  // noon
-
-// Runs this build's program from the start to its end, or until the script runs out.
-Recording record_run(const std::vector<ScriptStep>& script, std::int64_t start_us = kDefaultStartUs);
+// Runs this build's program from the start to its end, or until the script
+// runs out or the limit is reached. What `on_snap` or `on_frame` throw ends
+// the run and reaches the caller.
+Recording record_run(const std::vector<ScriptStep>& script, const RecordingOptions& options = {});
 
 }  // namespace polvane

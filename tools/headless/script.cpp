@@ -113,42 +113,96 @@ bool is_safe_name(std::string_view name) {
 
 }  // namespace
 
+std::optional<KeyEvent> read_key_at(std::string_view text, std::size_t& at, std::string& error) {
+  if (text[at] == '<') {
+    const std::size_t close = text.find('>', at);
+    if (close == std::string_view::npos) {
+      error = "unclosed '<' (write <lt> for a literal '<')";
+      return std::nullopt;
+    }
+    const std::string_view name = text.substr(at + 1, close - at - 1);
+    std::optional<KeyEvent> key;
+    if (name.size() == 3 && name[0] == 'x' && std::isxdigit(static_cast<unsigned char>(name[1])) != 0 &&
+        std::isxdigit(static_cast<unsigned char>(name[2])) != 0) {
+      const auto byte = static_cast<std::uint8_t>(std::stoi(std::string(name.substr(1)), nullptr, 16));
+      key = byte == 0 ? extended_key(pc_key::kCtrl2) : character_key(byte);
+    } else if (const auto found = named_keys().find(name); found != named_keys().end()) {
+      key = found->second;
+    } else {
+      error = "unknown key <" + std::string(name) + ">";
+      return std::nullopt;
+    }
+    at = close + 1;
+    return key;
+  }
+  const std::optional<char32_t> character = decode_utf8(text, at);
+  const std::optional<std::uint8_t> code =
+      !character ? std::nullopt
+                 : (*character < 0x80 ? std::optional<std::uint8_t>(static_cast<std::uint8_t>(*character))
+                                      : unicode_to_code_page_437(*character));
+  if (!code) {
+    error = "a character the PC character set does not have";
+    return std::nullopt;
+  }
+  return character_key(*code);
+}
+
 std::optional<std::vector<KeyEvent>> parse_key_text(std::string_view text, std::string& error) {
   std::vector<KeyEvent> keys;
   std::size_t at = 0;
   while (at < text.size()) {
-    if (text[at] == '<') {
-      const std::size_t close = text.find('>', at);
-      if (close == std::string_view::npos) {
-        error = "unclosed '<' (write <lt> for a literal '<')";
-        return std::nullopt;
-      }
-      const std::string_view name = text.substr(at + 1, close - at - 1);
-      if (name.size() == 3 && name[0] == 'x' && std::isxdigit(static_cast<unsigned char>(name[1])) != 0 &&
-          std::isxdigit(static_cast<unsigned char>(name[2])) != 0) {
-        const auto byte = static_cast<std::uint8_t>(std::stoi(std::string(name.substr(1)), nullptr, 16));
-        keys.push_back(byte == 0 ? extended_key(pc_key::kCtrl2) : character_key(byte));
-      } else if (const auto found = named_keys().find(name); found != named_keys().end()) {
-        keys.push_back(found->second);
-      } else {
-        error = "unknown key <" + std::string(name) + ">";
-        return std::nullopt;
-      }
-      at = close + 1;
-      continue;
-    }
-    const std::optional<char32_t> character = decode_utf8(text, at);
-    const std::optional<std::uint8_t> code =
-        !character ? std::nullopt
-                   : (*character < 0x80 ? std::optional<std::uint8_t>(static_cast<std::uint8_t>(*character))
-                                        : unicode_to_code_page_437(*character));
-    if (!code) {
-      error = "a character the PC character set does not have";
-      return std::nullopt;
-    }
-    keys.push_back(character_key(*code));
+    const std::optional<KeyEvent> key = read_key_at(text, at, error);
+    if (!key) return std::nullopt;
+    keys.push_back(*key);
   }
   return keys;
+}
+
+bool parse_script_line(std::string_view line, int line_number, std::vector<ScriptStep>& steps, ScriptError& error) {
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  const std::size_t first = line.find_first_not_of(" \t");
+  if (first == std::string_view::npos || line[first] == '#') return true;
+  line.remove_prefix(first);
+  const std::size_t space = line.find(' ');
+  const std::string_view word = line.substr(0, space);
+  const std::string_view argument = space == std::string_view::npos ? std::string_view{} : line.substr(space + 1);
+
+  ScriptStep step;
+  step.line = line_number;
+  const auto fail = [&](std::string message) {
+    error = {line_number, std::move(message)};
+    return false;
+  };
+  if (word == "keys" || word == "burst") {
+    step.kind = word == "keys" ? StepKind::keys : StepKind::burst;
+    // Checked key by key without keeping them: a line of millions of keys costs only itself.
+    std::string key_error;
+    for (std::size_t at = 0; at < argument.size();) {
+      if (!read_key_at(argument, at, key_error)) return fail(key_error);
+    }
+    step.key_text = argument;
+  } else if (word == "wait") {
+    if (!argument.empty()) return fail("'wait' takes nothing");
+    step.kind = StepKind::wait;
+  } else if (word == "passes") {
+    step.kind = StepKind::passes;
+    const auto count = parse_whole(argument);
+    if (!count || *count == 0) return fail("'passes' takes a whole number above 0");
+    step.count = *count;
+  } else if (word == "advance") {
+    step.kind = StepKind::advance;
+    const auto duration = parse_seconds_as_us(argument);
+    if (!duration) return fail("'advance' takes seconds, 0 or more");
+    step.duration_us = *duration;
+  } else if (word == "snap") {
+    step.kind = StepKind::snap;
+    if (!is_safe_name(argument)) return fail("'snap' takes a plain name: letters, digits, '-', '_', '.'");
+    step.name = argument;
+  } else {
+    return fail("unknown step '" + std::string(word) + "'");
+  }
+  steps.push_back(std::move(step));
+  return true;
 }
 
 bool parse_script(std::string_view text, std::vector<ScriptStep>& steps, ScriptError& error) {
@@ -158,50 +212,8 @@ bool parse_script(std::string_view text, std::vector<ScriptStep>& steps, ScriptE
   while (start <= text.size()) {
     std::size_t end = text.find('\n', start);
     if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(start, end - start);
+    if (!parse_script_line(text.substr(start, end - start), ++line_number, steps, error)) return false;
     start = end + 1;
-    ++line_number;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    const std::size_t first = line.find_first_not_of(" \t");
-    if (first == std::string_view::npos || line[first] == '#') continue;
-    line.remove_prefix(first);
-    const std::size_t space = line.find(' ');
-    const std::string_view word = line.substr(0, space);
-    const std::string_view argument = space == std::string_view::npos ? std::string_view{} : line.substr(space + 1);
-
-    ScriptStep step;
-    step.line = line_number;
-    const auto fail = [&](std::string message) {
-      error = {line_number, std::move(message)};
-      return false;
-    };
-    if (word == "keys") {
-      step.kind = StepKind::keys;
-      std::string key_error;
-      const auto keys = parse_key_text(argument, key_error);
-      if (!keys) return fail(key_error);
-      step.keys = *keys;
-    } else if (word == "wait") {
-      if (!argument.empty()) return fail("'wait' takes nothing");
-      step.kind = StepKind::wait;
-    } else if (word == "passes") {
-      step.kind = StepKind::passes;
-      const auto count = parse_whole(argument);
-      if (!count || *count == 0) return fail("'passes' takes a whole number above 0");
-      step.count = *count;
-    } else if (word == "advance") {
-      step.kind = StepKind::advance;
-      const auto duration = parse_seconds_as_us(argument);
-      if (!duration) return fail("'advance' takes seconds, 0 or more");
-      step.duration_us = *duration;
-    } else if (word == "snap") {
-      step.kind = StepKind::snap;
-      if (!is_safe_name(argument)) return fail("'snap' takes a plain name: letters, digits, '-', '_', '.'");
-      step.name = argument;
-    } else {
-      return fail("unknown step '" + std::string(word) + "'");
-    }
-    steps.push_back(std::move(step));
   }
   return true;
 }

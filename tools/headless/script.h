@@ -13,7 +13,8 @@
 namespace polvane {
 
 enum class StepKind {
-  keys,     // key presses, as if typed now
+  keys,     // key presses, typed from now on: each as soon as the keyboard buffer has room
+  burst,    // key presses, all put into the buffer at once (those it cannot hold are refused)
   wait,     // run until the program blocks waiting for a key
   passes,   // run until it has polled and found nothing `count` more times
   advance,  // run, or wait, until the clock has moved on `duration_us`
@@ -23,7 +24,7 @@ enum class StepKind {
 struct ScriptStep {
   StepKind kind = StepKind::wait;
   int line = 0;
-  std::vector<KeyEvent> keys;
+  std::string key_text;  // keys and burst: checked when read, turned into keys as they are typed
   std::int64_t count = 0;
   std::int64_t duration_us = 0;
   std::string name;
@@ -34,8 +35,16 @@ struct ScriptError {
   std::string message;
 };
 
-// Key presses for a `keys` step: literal characters and <Name> escapes.
+// The key at `at` in a key text (a literal character or a <Name> escape),
+// moving `at` past it; nothing, with the reason, if there is none.
+std::optional<KeyEvent> read_key_at(std::string_view text, std::size_t& at, std::string& error);
+
+// Every key of a key text.
 std::optional<std::vector<KeyEvent>> parse_key_text(std::string_view text, std::string& error);
+
+// One line of a script: a step appended to `steps`, nothing for a blank line
+// or a comment, or false with the error.
+bool parse_script_line(std::string_view line, int line_number, std::vector<ScriptStep>& steps, ScriptError& error);
 
 // The whole script, or the first error with its line number.
 bool parse_script(std::string_view text, std::vector<ScriptStep>& steps, ScriptError& error);

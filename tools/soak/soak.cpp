@@ -132,7 +132,7 @@ int main(int argc, char** argv) {
       return 2;
     }
     const polvane::Recording recording =
-        polvane::record_run(steps, static_cast<std::int64_t>(random() % 86'400) * 1'000'000);
+        polvane::record_run(steps, {.start_us = static_cast<std::int64_t>(random() % 86'400) * 1'000'000});
     std::string why;
     if (!ended_as_it_must(run, recording, why)) {
       ++failures;
