@@ -21,9 +21,9 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 BUILD_DIR=${BUILD_DIR:-build}
-PACKAGES=(build-essential cmake pkg-config libsdl2-dev libx11-dev libxfixes-dev libpng-dev zlib1g-dev librsvg2-bin
-          libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-utils openbox imagemagick procps clang
-          libclang-rt-dev)
+PACKAGES=(build-essential cmake pkg-config libsdl2-dev libx11-dev libxfixes-dev libpng-dev libgif-dev zlib1g-dev
+          librsvg2-bin libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-utils openbox imagemagick procps
+          clang libclang-rt-dev)
 
 install_missing_packages() {
   local missing=()

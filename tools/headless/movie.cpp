@@ -1,0 +1,233 @@
+#include "tools/headless/movie.h"
+
+#include <fcntl.h>
+#include <gif_lib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstddef>
+#include <cstring>
+
+#include "platform/palette.h"
+
+namespace polvane {
+namespace {
+
+// A frame's delay is a 16-bit count of centiseconds.
+constexpr std::int64_t kLongestDelayCs = 0xFFFF;
+
+constexpr auto kWidth = static_cast<std::size_t>(kSurfaceWidth);
+
+struct Area {
+  int left, top, width, height;
+};
+
+constexpr Area kWholeScreen = {0, 0, kSurfaceWidth, kSurfaceHeight};
+// A frame cannot be empty; one that changes nothing redraws the corner as it is.
+constexpr Area kCorner = {0, 0, 1, 1};
+
+std::string gif_reason(int code) {
+  const char* text = GifErrorString(code);
+  return text != nullptr ? text : "giflib error " + std::to_string(code);
+}
+
+// giflib's reason, and the system's when a write or close set one (a full
+// disk only says so there).
+std::string write_reason(int code, int system_error) {
+  std::string reason = gif_reason(code);
+  if (system_error != 0) reason += std::string(" (") + std::strerror(system_error) + ")";
+  return reason;
+}
+
+// Only the regular file this movie created: never a device such as /dev/full,
+// nor whatever has taken its name since.
+void remove_own_file(Movie& movie) {
+  struct stat info {};
+  if (movie.regular_file && ::lstat(movie.path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+      static_cast<std::uint64_t>(info.st_dev) == movie.device &&
+      static_cast<std::uint64_t>(info.st_ino) == movie.inode) {
+    ::unlink(movie.path.c_str());
+  }
+  movie.regular_file = false;
+}
+
+bool fail(Movie& movie, const std::string& reason, std::string& error) {
+  error = "cannot write " + movie.path + ": " + reason;
+  abandon_movie(movie);
+  return false;
+}
+
+bool check(Movie& movie, int result, std::string& error) {
+  return result == GIF_OK || fail(movie, write_reason(movie.gif->Error, errno), error);
+}
+
+Area changed_area(const Surface& before, const Surface& after) {
+  int top = kSurfaceHeight, bottom = -1, left = kSurfaceWidth, right = -1;
+  for (int y = 0; y < kSurfaceHeight; ++y) {
+    const std::uint8_t* old_row = before.pixels.data() + static_cast<std::size_t>(y) * kWidth;
+    const std::uint8_t* new_row = after.pixels.data() + static_cast<std::size_t>(y) * kWidth;
+    if (std::memcmp(old_row, new_row, kWidth) == 0) continue;
+    top = std::min(top, y);
+    bottom = y;
+    std::size_t first = 0, last = kWidth - 1;
+    while (old_row[first] == new_row[first]) ++first;
+    while (old_row[last] == new_row[last]) --last;
+    left = std::min(left, static_cast<int>(first));
+    right = std::max(right, static_cast<int>(last));
+  }
+  if (bottom < 0) return kCorner;
+  return {left, top, right - left + 1, bottom - top + 1};
+}
+
+bool write_image(Movie& movie, const Area& area, std::int64_t delay_cs, const Surface& source,
+                 std::string& error) {
+  errno = 0;
+  const GraphicsControlBlock control = {DISPOSE_DO_NOT, false, static_cast<int>(delay_cs), NO_TRANSPARENT_COLOR};
+  GifByteType extension[4];
+  const auto length = static_cast<int>(EGifGCBToExtension(&control, extension));
+  if (!check(movie, EGifPutExtension(movie.gif, GRAPHICS_EXT_FUNC_CODE, length, extension), error)) return false;
+  if (!check(movie, EGifPutImageDesc(movie.gif, area.left, area.top, area.width, area.height, false, nullptr),
+             error)) {
+    return false;
+  }
+  // giflib masks the line it is given in place, so it gets a copy.
+  std::array<GifPixelType, kWidth> line{};
+  for (int y = area.top; y < area.top + area.height; ++y) {
+    const std::uint8_t* row =
+        source.pixels.data() + static_cast<std::size_t>(y) * kWidth + static_cast<std::size_t>(area.left);
+    std::copy_n(row, area.width, line.begin());
+    if (!check(movie, EGifPutLine(movie.gif, line.data(), area.width), error)) return false;
+  }
+  return true;
+}
+
+// The pending picture, as the difference from what is shown, for `delay_cs`.
+bool write_pending(Movie& movie, std::int64_t delay_cs, std::string& error) {
+  const Area area = movie.any_written ? changed_area(movie.shown, movie.pending) : kWholeScreen;
+  const std::int64_t first = std::min(delay_cs, kLongestDelayCs);
+  if (!write_image(movie, area, first, movie.pending, error)) return false;
+  movie.shown.pixels = movie.pending.pixels;
+  movie.any_written = true;
+  movie.has_pending = false;
+  // What one frame cannot hold goes on in frames that change nothing.
+  for (std::int64_t rest = delay_cs - first; rest > 0; rest -= kLongestDelayCs) {
+    if (!write_image(movie, kCorner, std::min(rest, kLongestDelayCs), movie.shown, error)) return false;
+  }
+  return true;
+}
+
+bool write_header(Movie& movie, std::string& error) {
+  // Delays and looping are GIF89a.
+  EGifSetGifVersion(movie.gif, true);
+  std::array<GifColorType, kPalette.size()> colours{};
+  for (std::size_t i = 0; i < kPalette.size(); ++i) {
+    colours[i] = {to_8_bit(kPalette[i].red), to_8_bit(kPalette[i].green), to_8_bit(kPalette[i].blue)};
+  }
+  ColorMapObject* map = GifMakeMapObject(static_cast<int>(colours.size()), colours.data());
+  if (map == nullptr) return fail(movie, gif_reason(E_GIF_ERR_NOT_ENOUGH_MEM), error);
+  const int described = EGifPutScreenDesc(movie.gif, kSurfaceWidth, kSurfaceHeight, 8, 0, map);
+  GifFreeMapObject(map);
+  if (!check(movie, described, error)) return false;
+  // The application block browsers read as "loop forever" (a count of 0).
+  static constexpr GifByteType kApplication[] = {'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0'};
+  static constexpr GifByteType kLoopForever[] = {1, 0, 0};
+  return check(movie, EGifPutExtensionLeader(movie.gif, APPLICATION_EXT_FUNC_CODE), error) &&
+         check(movie, EGifPutExtensionBlock(movie.gif, sizeof kApplication, kApplication), error) &&
+         check(movie, EGifPutExtensionBlock(movie.gif, sizeof kLoopForever, kLoopForever), error) &&
+         check(movie, EGifPutExtensionTrailer(movie.gif), error);
+}
+
+bool require_open(const Movie& movie, std::string& error) {
+  if (movie.gif != nullptr) return true;
+  error = "no movie is open" + (movie.path.empty() ? std::string() : " (" + movie.path + ")");
+  return false;
+}
+
+}  // namespace
+
+bool start_movie(Movie& movie, const std::string& path, std::string& error) {
+  abandon_movie(movie);
+  movie.path = path;
+  // Opened here, not by giflib, which would make the file readable by its owner only.
+  const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (descriptor < 0) {
+    error = "cannot create " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  struct stat info {};
+  if (::fstat(descriptor, &info) == 0) {
+    movie.device = static_cast<std::uint64_t>(info.st_dev);
+    movie.inode = static_cast<std::uint64_t>(info.st_ino);
+    movie.regular_file = S_ISREG(info.st_mode);
+  }
+  int code = E_GIF_ERR_NOT_ENOUGH_MEM;
+  movie.gif = EGifOpenFileHandle(descriptor, &code);
+  if (movie.gif == nullptr) {
+    ::close(descriptor);
+    remove_own_file(movie);
+    error = "cannot write " + path + ": " + gif_reason(code);
+    return false;
+  }
+  return write_header(movie, error);
+}
+
+bool offer_frame(Movie& movie, const Surface& surface, std::int64_t at_cs, std::string& error) {
+  if (!require_open(movie, error)) return false;
+  if (movie.has_pending) {
+    if (at_cs < movie.pending_since_cs) {
+      return fail(movie,
+                  "movie time went back from " + std::to_string(movie.pending_since_cs) + " to " +
+                      std::to_string(at_cs) + " cs",
+                  error);
+    }
+    if (surface.pixels == movie.pending.pixels) return true;
+    // No one could see a picture replaced at the moment it appeared: the
+    // later one takes its place, and its start.
+    if (at_cs == movie.pending_since_cs) {
+      movie.pending.pixels = surface.pixels;
+      return true;
+    }
+    if (!write_pending(movie, at_cs - movie.pending_since_cs, error)) return false;
+  }
+  movie.pending.pixels = surface.pixels;
+  movie.pending_since_cs = at_cs;
+  movie.has_pending = true;
+  return true;
+}
+
+bool finish_movie(Movie& movie, std::int64_t hold_cs, std::string& error) {
+  if (!require_open(movie, error)) return false;
+  if (!movie.has_pending) return fail(movie, "no picture was offered", error);
+  if (hold_cs < 0) return fail(movie, "the last picture's hold is negative", error);
+  if (!write_pending(movie, hold_cs, error)) return false;
+  errno = 0;
+  int code = E_GIF_ERR_CLOSE_FAILED;
+  // The close flushes the last of the file, so a full disk often shows only here.
+  const int closed = EGifCloseFile(movie.gif, &code);
+  const int system_error = errno;
+  movie.gif = nullptr;
+  movie.any_written = false;
+  if (closed == GIF_OK) {
+    movie.regular_file = false;
+    return true;
+  }
+  error = "cannot write " + movie.path + ": " + write_reason(code, system_error);
+  remove_own_file(movie);
+  return false;
+}
+
+void abandon_movie(Movie& movie) {
+  if (movie.gif != nullptr) {
+    int ignored = 0;
+    EGifCloseFile(movie.gif, &ignored);
+    movie.gif = nullptr;
+  }
+  remove_own_file(movie);
+  movie.any_written = false;
+  movie.has_pending = false;
+}
+
+}  // namespace polvane

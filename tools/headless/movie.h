@@ -1,0 +1,48 @@
+// A recorded run as an animated GIF: one frame for each different picture of
+// the screen, shown for as long as the screen kept it, looping forever.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/platform.h"
+
+// giflib's writer; only movie.cpp needs its header.
+struct GifFileType;
+
+namespace polvane {
+
+// A frame's delay is only known when the next different picture arrives, so
+// one picture waits in `pending`; `shown` is the screen as the frames written
+// so far leave it, which the next frame is the difference from.
+struct Movie {
+  GifFileType* gif = nullptr;
+  std::string path;
+  // The file we created, so that only it is ever removed.
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  bool regular_file = false;
+  bool any_written = false;
+  bool has_pending = false;
+  std::int64_t pending_since_cs = 0;
+  Surface shown;
+  Surface pending;
+};
+
+// Creates the file at `path`, giving up any movie still open in `movie`;
+// false, with the reason, if it cannot.
+bool start_movie(Movie& movie, const std::string& path, std::string& error);
+
+// Offers the screen as it stands at `at_cs` centiseconds of movie time, which
+// never decreases; the movie begins with the first picture offered. A picture
+// equal to the pending one only lengthens the pending frame.
+bool offer_frame(Movie& movie, const Surface& surface, std::int64_t at_cs, std::string& error);
+
+// Writes the pending picture, shown for `hold_cs`, and closes the file.
+bool finish_movie(Movie& movie, std::int64_t hold_cs, std::string& error);
+
+// Closes the file and removes it. Every failure above has already done so;
+// the recorder calls it when the run itself fails. Safe to call at any time.
+void abandon_movie(Movie& movie);
+
+}  // namespace polvane
