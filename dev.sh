@@ -8,6 +8,8 @@
 #                                       the web pages in headless Chromium, and each fuzz target briefly
 #   ./dev.sh check                      only the tests, in the normal build
 #   ./dev.sh build                      build only
+#   ./dev.sh golden                     build and write the golden replays' expected files anew
+#                                       (tests/golden), to be reviewed like code
 #   ./dev.sh bench                      build and run the benchmarks
 #   ./dev.sh sanitize                   the test suite under ASan and UBSan
 #   ./dev.sh tsan                       the desktop tests under ThreadSanitizer
@@ -67,6 +69,13 @@ case "$command" in
     ;;
   build)
     build
+    ;;
+  golden)
+    build
+    source tests/tools/golden_case.sh
+    golden_rewrite "$BUILD_DIR/bin" tests/golden
+    echo "dev.sh: the expected files in tests/golden are rewritten: review their diff (git diff, and the"
+    echo "        pictures) as you would code before you commit them"
     ;;
   bench)
     build
@@ -133,7 +142,7 @@ case "$command" in
     done
     ;;
   *)
-    sed -n '2,18p' "$0" | sed 's/^# \{0,1\}//'
+    sed -n '2,21p' "$0" | sed 's/^# \{0,1\}//'
     exit 2
     ;;
 esac
