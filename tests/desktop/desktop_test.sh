@@ -328,6 +328,7 @@ fi
 # Signals in the middle of the passes, again and again: each run ends cleanly
 # (under ThreadSanitizer this is where a racy hand-over would show).
 ended=0
+unclean=""
 for round in $(seq 10); do
   program=polvane; [ $((round % 2)) = 0 ] && program=polvane386
   if start "$program"; then
@@ -335,11 +336,15 @@ for round in $(seq 10); do
     sleep 0.$((RANDOM % 5 + 1))
     kill -TERM "$pid"
     stop_status
-    [ "$status" = 0 ] && [ ! -s "$work/$program.err" ] && ended=$((ended + 1))
+    if [ "$status" = 0 ] && [ ! -s "$work/$program.err" ]; then
+      ended=$((ended + 1))
+    else
+      unclean+=" [round $round, $program: status $status, said: $(head -c 300 "$work/$program.err" | tr '\n' ' ')]"
+    fi
   fi
 done
 [ "$ended" = 10 ] && pass "10 terminate signals during the passes, each a clean end" ||
-  fail "terminate during the passes: $ended of 10 ended cleanly"
+  fail "terminate during the passes: $ended of 10 ended cleanly:$unclean"
 
 # The window destroyed from outside: one line and status 5, no X error.
 if start polvane; then
