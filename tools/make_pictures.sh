@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Makes the README's pictures with the headless recorder, from the scripts in
+# Makes the README's pictures and its movie with the headless recorder, from the scripts in
 # docs/: the same pictures on every run.
 #   tools/make_pictures.sh [BUILD_DIR]
 set -euo pipefail
@@ -9,7 +9,10 @@ out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 "$build/bin/polvane-headless" --program polvane --script docs/title.script --out "$out/title" || [ $? -eq 124 ]
 "$build/bin/polvane-headless" --program polvane --time 36000.5 --script docs/polyline.script --out "$out/polyline"
+"$build/bin/polvane-headless" --program polvane --time 36000.5 --script docs/smoothing.script --out "$out/smoothing" \
+  --movie "$out/smoothing.gif"
 cp "$out/title/title.png" docs/title.png
 cp "$out/polyline/polyline-drawn.png" docs/polyline-drawn.png
 cp "$out/polyline/polyline-smoothing.png" docs/polyline-smoothing.png
-echo "docs/title.png docs/polyline-drawn.png docs/polyline-smoothing.png"
+cp "$out/smoothing.gif" docs/smoothing.gif
+echo "docs/title.png docs/polyline-drawn.png docs/polyline-smoothing.png docs/smoothing.gif"

@@ -214,6 +214,10 @@ TEST_F(MovieTest, FramesMergeSplitAndHoldOnlyWhatChanged) {
        {{0, 0}, {0, 4}, {1, 10}, {1, 15}, {1, 25}, {2, 40}},
        7,
        {{0, 10, kWhole}, {1, 30, {100, 50, 20, 10}}, {2, 7, {600, 400, 5, 3}}}},
+      {"the last picture lasts to its last offer, then the hold",
+       {{0, 0}, {1, 10}, {1, 30}},
+       5,
+       {{0, 10, kWhole}, {1, 25, {100, 50, 20, 10}}}},
       {"of pictures at the same time the last stays",
        {{0, 0}, {1, 20}, {2, 20}, {3, 20}},
        5,
@@ -286,6 +290,7 @@ TEST_F(MovieTest, EveryDifferentPictureComesBackInItsTightestRectangle) {
   ASSERT_TRUE(start_movie(*movie, path, error)) << error;
   std::uint32_t seed = 2024;
   std::int64_t now = 0;
+  std::int64_t last_offer = 0;
   for (int step = 0; step < 40; ++step) {
     // Every fourth offer repeats the screen; the others draw a few boxes,
     // which may also happen to change nothing.
@@ -300,6 +305,7 @@ TEST_F(MovieTest, EveryDifferentPictureComesBackInItsTightestRectangle) {
     }
     if (runs.empty() || runs.back().pixels != screen->pixels) runs.push_back({screen->pixels, now});
     ASSERT_TRUE(offer_frame(*movie, *screen, now, error)) << error;
+    last_offer = now;
     now += 1 + next_random(seed) % 300;
   }
   const std::int64_t hold_cs = 42;
@@ -310,7 +316,7 @@ TEST_F(MovieTest, EveryDifferentPictureComesBackInItsTightestRectangle) {
   ASSERT_EQ(decoded->frames.size(), runs.size());
   for (std::size_t i = 0; i < runs.size(); ++i) {
     const Frame& frame = decoded->frames[i];
-    const std::int64_t end_cs = i + 1 < runs.size() ? runs[i + 1].start_cs : runs[i].start_cs + hold_cs;
+    const std::int64_t end_cs = i + 1 < runs.size() ? runs[i + 1].start_cs : last_offer + hold_cs;
     EXPECT_EQ(frame.delay_cs, end_cs - runs[i].start_cs) << "frame " << i;
     ASSERT_TRUE(frame.after == runs[i].pixels) << "frame " << i;
     if (i == 0) continue;

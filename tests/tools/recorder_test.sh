@@ -115,8 +115,28 @@ for file in events.log final.png final.txt; do
   [ -s "$work/full/p.png" ] || fail "full disk at $file: the snap taken before is missing"
 done
 
+# A movie of the run: the title held a second, the typing, a count's passes a frame each until the
+# line settles; unchanged pictures merged, and the last frame is final.png.
+printf 'wait\nadvance 1\nkeys x\nwait\nkeys 10<Enter>10<Enter>\npasses 100\nkeys <Space>\n' > "$work/movie.script"
+"$bin/polvane-headless" --program polvane --script "$work/movie.script" --out "$work/movie" --movie "$work/movie/run.gif" \
+  || fail "movie: status $?"
+frames=$(identify -format '%T\n' "$work/movie/run.gif" | wc -l)
+[ "$frames" -gt 20 ] && [ "$frames" -lt 100 ] || fail "movie: $frames frames for 100 passes that settle"
+[ "$(identify -format '%T\n' "$work/movie/run.gif" | head -n 1)" = 100 ] || fail "movie: the title not held a second"
+convert "$work/movie/run.gif" -coalesce "$work/movie/frame-%03d.png"
+last=$(ls "$work/movie"/frame-*.png | tail -n 1)
+[ "$(compare -metric AE "$last" "$work/movie/final.png" null: 2>&1)" = 0 ] || fail "movie: the last frame is not final.png"
+"$bin/polvane-headless" --program polvane --script "$work/movie.script" --out "$work/movie2" \
+  --movie "$work/movie2/run.gif" --movie-passes 10 --movie-fps 10 || fail "movie paced: status $?"
+[ "$(identify -format '%T\n' "$work/movie2/run.gif" | sed -n 4p)" = 10 ] || fail "movie paced: not 10 cs a frame"
+status=0
+"$bin/polvane-headless" --program polvane --script "$work/movie.script" --out "$work/movie3" --movie /dev/full \
+  2>"$work/movie3.err" || status=$?
+[ "$status" -eq 1 ] && grep -q "cannot write /dev/full" "$work/movie3.err" || fail "movie to a full disk: status $status"
+
 # Mistakes in the call are told, the script's bytes escaped.
-for call in "--script $work" "--out ''" "--limit 0" "--limit x"; do
+for call in "--script $work" "--out ''" "--limit 0" "--limit x" "--movie ''" "--movie-fps 25" \
+  "--movie x.gif --movie-fps 0" "--movie x.gif --movie-passes 0"; do
   status=0
   eval "\"$bin/polvane-headless\" --program polvane $call" 2>/dev/null || status=$?
   [ "$status" -eq 2 ] || fail "$call: status $status, not 2"

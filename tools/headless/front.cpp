@@ -12,16 +12,15 @@
 #include <string>
 #include <vector>
 
+#include "tools/headless/usage.h"
+
 int main(int argc, char** argv) {
   std::string program;
   for (int i = 1; i + 1 < argc; ++i) {
     if (std::strcmp(argv[i], "--program") == 0) program = argv[i + 1];
   }
   if (program != "polvane" && program != "polvane386") {
-    std::fprintf(stderr,
-                 "polvane-headless: --program polvane|polvane386 is required\n"
-                 "usage: polvane-headless --program polvane|polvane386 [--time SECONDS] "
-                 "[--script FILE | --keys TEXT] [--out DIR]\n");
+    std::fprintf(stderr, "polvane-headless: --program polvane|polvane386 is required\n%s", polvane::kRecorderUsage);
     return 2;
   }
   std::error_code error;

@@ -9,13 +9,17 @@
 #include <new>
 #include <string>
 
+#include "tools/headless/movie.h"
+#include "tools/headless/movie_pace.h"
 #include "tools/headless/output_files.h"
 #include "tools/headless/recording.h"
+#include "tools/headless/usage.h"
 
 namespace {
 
 constexpr int kFailure = 1;
 constexpr int kUsageError = 2;
+constexpr std::int64_t kMovieEndHoldCs = 300;  // the last picture stays three seconds before the loop
 
 // A file the run could not write: the run stops, and the message says why.
 struct OutputFailure {
@@ -23,10 +27,9 @@ struct OutputFailure {
 };
 
 int usage(const std::string& message) {
-  std::fprintf(stderr, "polvane-headless: %s\n", message.c_str());
-  std::fprintf(stderr,
-               "usage: polvane-headless --program polvane|polvane386 [--time SECONDS] "
-               "[--script FILE | --keys TEXT] [--out DIR] [--limit SECONDS]\n");
+  // Values from the call or the script may hold anything: shown escaped.
+  std::fprintf(stderr, "polvane-headless: %s\n", polvane::printable(message).c_str());
+  std::fputs(polvane::kRecorderUsage, stderr);
   return kUsageError;
 }
 
@@ -41,24 +44,24 @@ bool parse_seconds(const std::string& text, double low, double high, double& sec
 bool read_script(const std::string& path, std::vector<polvane::ScriptStep>& steps, std::string& error) {
   std::error_code status;
   if (std::filesystem::is_directory(path, status)) {
-    error = "cannot read the script " + polvane::printable(path) + ": it is a folder";
+    error = "cannot read the script " + path + ": it is a folder";
     return false;
   }
   std::ifstream file(path, std::ios::binary);
   if (!file) {
-    error = "cannot read the script " + polvane::printable(path) + ": " + std::strerror(errno);
+    error = "cannot read the script " + path + ": " + std::strerror(errno);
     return false;
   }
   std::string line;
   polvane::ScriptError script_error;
   for (int number = 1; std::getline(file, line); ++number) {
     if (!polvane::parse_script_line(line, number, steps, script_error)) {
-      error = "script line " + std::to_string(script_error.line) + ": " + polvane::printable(script_error.message);
+      error = "script line " + std::to_string(script_error.line) + ": " + script_error.message;
       return false;
     }
   }
   if (file.bad()) {
-    error = "cannot read the script " + polvane::printable(path);
+    error = "cannot read the script " + path;
     return false;
   }
   return true;
@@ -69,9 +72,12 @@ int record(int argc, char** argv) {
   bool have_script = false;
   polvane::RecordingOptions options;
   std::string out_dir = ".";
+  std::string movie_path;
+  polvane::MoviePace pace;
+  bool pace_given = false;
   for (int i = 1; i < argc; ++i) {
     const std::string option = argv[i];
-    if (i + 1 >= argc) return usage("missing value for " + polvane::printable(option));
+    if (i + 1 >= argc) return usage("missing value for " + option);
     const std::string value = argv[++i];
     double seconds = 0;
     if (option == "--program") {
@@ -92,18 +98,37 @@ int record(int argc, char** argv) {
       if (option == "--keys") {
         polvane::ScriptError key_error;
         if (!polvane::parse_script_line("keys " + value, 1, script, key_error)) {
-          return usage("--keys: " + polvane::printable(key_error.message));
+          return usage("--keys: " + key_error.message);
         }
       } else if (!read_script(value, script, error)) {
         return usage(error);
       }
+    } else if (option == "--movie") {
+      if (value.empty()) return usage("--movie takes a file name");
+      movie_path = value;
+    } else if (option == "--movie-fps") {
+      // A GIF counts its delays in hundredths of a second.
+      if (!parse_seconds(value, 0, 100.000001, pace.fps) || pace.fps < 1) {
+        return usage("--movie-fps takes frames a second, 1 to 100");
+      }
+      pace_given = true;
+    } else if (option == "--movie-passes") {
+      char* end = nullptr;
+      errno = 0;
+      pace.passes_per_frame = std::strtoll(value.c_str(), &end, 10);
+      if (end == value.c_str() || *end != '\0' || errno != 0 || pace.passes_per_frame < 1) {
+        return usage("--movie-passes takes a whole number of passes, 1 or more");
+      }
+      pace_given = true;
     } else if (option == "--out") {
       if (value.empty()) return usage("--out takes a folder name");
       out_dir = value;
     } else {
-      return usage("unknown option " + polvane::printable(option));
+      return usage("unknown option " + option);
     }
   }
+
+  if (pace_given && movie_path.empty()) return usage("--movie-fps and --movie-passes pace a --movie");
 
   std::error_code made;
   std::filesystem::create_directories(out_dir, made);
@@ -118,20 +143,39 @@ int record(int argc, char** argv) {
     if (!polvane::write_picture(out_dir, name, surface, error)) throw OutputFailure{error};
   };
 
+  // The movie keeps two screens, whatever its length.
+  const auto movie = std::make_unique<polvane::Movie>();
+  if (!movie_path.empty()) {
+    std::string error;
+    if (!polvane::start_movie(*movie, movie_path, error)) {
+      std::fprintf(stderr, "polvane-headless: %s\n", polvane::printable(error).c_str());
+      return kFailure;
+    }
+    options.on_frame = [&](const polvane::Surface& surface, std::int64_t elapsed_us, polvane::FrameMoment moment) {
+      const auto at_cs = polvane::movie_frame_time_cs(pace, elapsed_us, moment == polvane::FrameMoment::pass);
+      if (at_cs && !polvane::offer_frame(*movie, surface, *at_cs, error)) throw OutputFailure{error};
+    };
+  }
+
   try {
     const polvane::Recording recording = polvane::record_run(script, options);
+    std::string error;
+    if (!movie_path.empty() && !polvane::finish_movie(*movie, kMovieEndHoldCs, error)) throw OutputFailure{error};
     for (const std::string& line : recording.console_lines) {
       std::fprintf(stderr, "%s\n", polvane::printable(line).c_str());
     }
     std::string log;
     for (const std::string& line : recording.events) log += line + "\n";
-    std::string error;
     if (!polvane::write_text_file(out_dir + "/events.log", log, error)) throw OutputFailure{error};
     if (recording.limit_reached) std::fprintf(stderr, "polvane-headless: limit reached\n");
     return recording.status;
   } catch (const OutputFailure& failure) {
-    std::fprintf(stderr, "polvane-headless: %s\n", failure.message.c_str());
+    polvane::abandon_movie(*movie);
+    std::fprintf(stderr, "polvane-headless: %s\n", polvane::printable(failure.message).c_str());
     return kFailure;
+  } catch (...) {
+    polvane::abandon_movie(*movie);
+    throw;
   }
 }
 

@@ -183,7 +183,10 @@ bool offer_frame(Movie& movie, const Surface& surface, std::int64_t at_cs, std::
                       std::to_string(at_cs) + " cs",
                   error);
     }
-    if (surface.pixels == movie.pending.pixels) return true;
+    if (surface.pixels == movie.pending.pixels) {
+      movie.last_offer_cs = at_cs;
+      return true;
+    }
     // No one could see a picture replaced at the moment it appeared: the
     // later one takes its place, and its start.
     if (at_cs == movie.pending_since_cs) {
@@ -194,6 +197,7 @@ bool offer_frame(Movie& movie, const Surface& surface, std::int64_t at_cs, std::
   }
   movie.pending.pixels = surface.pixels;
   movie.pending_since_cs = at_cs;
+  movie.last_offer_cs = at_cs;
   movie.has_pending = true;
   return true;
 }
@@ -202,7 +206,7 @@ bool finish_movie(Movie& movie, std::int64_t hold_cs, std::string& error) {
   if (!require_open(movie, error)) return false;
   if (!movie.has_pending) return fail(movie, "no picture was offered", error);
   if (hold_cs < 0) return fail(movie, "the last picture's hold is negative", error);
-  if (!write_pending(movie, hold_cs, error)) return false;
+  if (!write_pending(movie, movie.last_offer_cs - movie.pending_since_cs + hold_cs, error)) return false;
   errno = 0;
   int code = E_GIF_ERR_CLOSE_FAILED;
   // The close flushes the last of the file, so a full disk often shows only here.

@@ -25,6 +25,7 @@ struct Movie {
   bool any_written = false;
   bool has_pending = false;
   std::int64_t pending_since_cs = 0;
+  std::int64_t last_offer_cs = 0;  // the pending picture was still on the screen then
   Surface shown;
   Surface pending;
 };
@@ -38,7 +39,8 @@ bool start_movie(Movie& movie, const std::string& path, std::string& error);
 // equal to the pending one only lengthens the pending frame.
 bool offer_frame(Movie& movie, const Surface& surface, std::int64_t at_cs, std::string& error);
 
-// Writes the pending picture, shown for `hold_cs`, and closes the file.
+// Writes the pending picture, shown until its last offer and `hold_cs` after,
+// and closes the file.
 bool finish_movie(Movie& movie, std::int64_t hold_cs, std::string& error);
 
 // Closes the file and removes it. Every failure above has already done so;

@@ -1,0 +1,31 @@
+// When a recorded run's movie takes a frame, and at what time of the movie.
+//
+// Outside the passes the movie keeps the run's own time, so a screen that
+// waits a second is shown for a second. In the passes it shows every P-th
+// pass for 1/F of a second: as fast as they are drawn they would be a blur.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+namespace polvane {
+
+inline constexpr double kDefaultMovieFps = 25.0;
+// A frame a pass: a polyline of 10 or 20 points straightens within about two
+// to five seconds of movie.
+inline constexpr std::int64_t kDefaultMoviePasses = 1;
+
+struct MoviePace {
+  double fps = kDefaultMovieFps;
+  std::int64_t passes_per_frame = kDefaultMoviePasses;
+  std::int64_t movie_us = 0;
+  std::int64_t last_elapsed_us = 0;  // the run's time at the last frame
+  std::int64_t passes = 0;           // passes since the last frame in the passes
+  bool in_passes = false;
+};
+
+// A whole picture at `elapsed_us` of the run, just after a pass or not: the
+// movie time in centiseconds if the movie takes it.
+std::optional<std::int64_t> movie_frame_time_cs(MoviePace& pace, std::int64_t elapsed_us, bool after_pass);
+
+}  // namespace polvane

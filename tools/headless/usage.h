@@ -1,0 +1,11 @@
+// The recorder's usage line, the same from the front and from each recorder.
+#pragma once
+
+namespace polvane {
+
+inline constexpr char kRecorderUsage[] =
+    "usage: polvane-headless --program polvane|polvane386 [--time SECONDS] "
+    "[--script FILE | --keys TEXT] [--out DIR] [--limit SECONDS]\n"
+    "       [--movie FILE.gif [--movie-fps F] [--movie-passes P]]\n";
+
+}  // namespace polvane
