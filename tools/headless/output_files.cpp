@@ -12,7 +12,7 @@ namespace polvane {
 bool write_text_file(const std::string& path, std::string_view text, std::string& error) {
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr) {
-    error = "cannot write " + printable(path) + ": " + std::strerror(errno);
+    error = "cannot write " + path + ": " + std::strerror(errno);
     return false;
   }
   const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
@@ -22,7 +22,7 @@ bool write_text_file(const std::string& path, std::string_view text, std::string
   if (!written && reason == 0) reason = EIO;
   if (reason == 0) return true;
   std::remove(path.c_str());
-  error = "cannot write " + printable(path) + ": " + std::strerror(reason);
+  error = "cannot write " + path + ": " + std::strerror(reason);
   return false;
 }
 
