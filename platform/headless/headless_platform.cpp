@@ -82,16 +82,24 @@ void HeadlessPlatform::wait_for_key_event(std::int64_t deadline_us) {
 }
 
 void HeadlessPlatform::play_note(double freq_hz, double tone_us, double rest_us) {
-  notes_.push_back({clock_us_, freq_hz, tone_us, rest_us});
+  const RecordedNote note{clock_us_, freq_hz, tone_us, rest_us};
   sound_stopped_ = false;
-  if (on_note) on_note(notes_.back());
+  // A listener takes them as they come: a long run keeps none.
+  if (on_note) {
+    on_note(note);
+  } else {
+    notes_.push_back(note);
+  }
 }
 
 void HeadlessPlatform::stop_sound() { sound_stopped_ = true; }
 
 void HeadlessPlatform::write_console_line(std::string_view text) {
-  console_lines_.emplace_back(text);
-  if (on_console_line) on_console_line(text);
+  if (on_console_line) {
+    on_console_line(text);
+  } else {
+    console_lines_.emplace_back(text);
+  }
 }
 
 }  // namespace polvane

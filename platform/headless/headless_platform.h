@@ -50,7 +50,8 @@ class HeadlessPlatform final : public Platform {
   std::function<void(const RecordedNote&)> on_note;
   std::function<void(std::string_view)> on_console_line;
 
-  // What happened, for tests.
+  // What happened, for tests: the notes and console lines only when no
+  // listener above takes them.
   const Surface* surface() const { return surface_; }
   bool screen_open() const { return screen_open_; }
   std::int64_t clock_us() const { return clock_us_; }

@@ -143,6 +143,20 @@ int record(int argc, char** argv) {
     if (!polvane::write_picture(out_dir, name, surface, error)) throw OutputFailure{error};
   };
 
+  // The log is written as the run goes, so a long run keeps none of it.
+  polvane::OutputFile log;
+  {
+    std::string error;
+    if (!polvane::open_output(log, out_dir + "/events.log", error)) {
+      std::fprintf(stderr, "polvane-headless: %s\n", polvane::printable(error).c_str());
+      return kFailure;
+    }
+  }
+  options.on_event = [&](const std::string& line) {
+    polvane::append_output(log, line);
+    polvane::append_output(log, "\n");
+  };
+
   // The movie keeps two screens, whatever its length.
   const auto movie = std::make_unique<polvane::Movie>();
   if (!movie_path.empty()) {
@@ -164,17 +178,17 @@ int record(int argc, char** argv) {
     for (const std::string& line : recording.console_lines) {
       std::fprintf(stderr, "%s\n", polvane::printable(line).c_str());
     }
-    std::string log;
-    for (const std::string& line : recording.events) log += line + "\n";
-    if (!polvane::write_text_file(out_dir + "/events.log", log, error)) throw OutputFailure{error};
+    if (!polvane::close_output(log, error)) throw OutputFailure{error};
     if (recording.limit_reached) std::fprintf(stderr, "polvane-headless: limit reached\n");
     return recording.status;
   } catch (const OutputFailure& failure) {
     polvane::abandon_movie(*movie);
+    polvane::discard_output(log);
     std::fprintf(stderr, "polvane-headless: %s\n", polvane::printable(failure.message).c_str());
     return kFailure;
   } catch (...) {
     polvane::abandon_movie(*movie);
+    polvane::discard_output(log);
     throw;
   }
 }

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <deque>
+#include <functional>
 #include <string_view>
 #include <optional>
 
@@ -42,6 +44,39 @@ std::string shortest(double value) {
   const auto result = std::to_chars(text, text + sizeof text, value);
   return std::string(text, result.ptr);
 }
+
+// The log, in the order of its times, written as it comes. Everything is
+// logged when it happens but a rest, which begins when its tone ends: it
+// waits here until the run's time has reached it.
+struct EventLog {
+  std::int64_t start_us;
+  std::function<void(std::string)> write;
+  std::vector<TimedEvent> later{};  // by time; a few rests at most
+  std::int64_t last_us = 0;
+
+  void write_until(std::int64_t time_us) {
+    std::size_t done = 0;
+    for (; done < later.size() && later[done].time_us <= time_us; ++done) write_now(later[done]);
+    later.erase(later.begin(), later.begin() + static_cast<std::ptrdiff_t>(done));
+  }
+
+  void write_now(const TimedEvent& event) {
+    last_us = std::max(last_us, event.time_us);
+    write(format_seconds(event.time_us - start_us) + " " + event.text);
+  }
+
+  void add(std::int64_t time_us, std::string text, std::int64_t now_us) {
+    write_until(time_us);
+    TimedEvent event{time_us, std::move(text)};
+    if (time_us <= now_us) {
+      write_now(event);
+      return;
+    }
+    const auto after = std::upper_bound(later.begin(), later.end(), time_us,
+                                        [](std::int64_t t, const TimedEvent& e) { return t < e.time_us; });
+    later.insert(after, std::move(event));
+  }
+};
 
 // Walks the script as the program runs: steps that only act (burst, snap) at
 // once, steps that wait for the program until their moment has come, and the
@@ -163,8 +198,14 @@ Recording record_run(const std::vector<ScriptStep>& script, const RecordingOptio
   Recording recording;
   HeadlessPlatform platform(options.start_us);
   auto machine = std::make_unique<Machine>(platform);
-  std::vector<TimedEvent> events;
-  const auto log = [&](std::int64_t time_us, std::string text) { events.push_back({time_us, std::move(text)}); };
+  EventLog events{options.start_us, [&](std::string line) {
+                     if (options.on_event) {
+                       options.on_event(line);
+                     } else {
+                       recording.events.push_back(std::move(line));
+                     }
+                   }};
+  const auto log = [&](std::int64_t time_us, std::string text) { events.add(time_us, std::move(text), platform.clock_us()); };
 
   ScriptDriver driver{script, options, platform, *machine, recording};
   machine->on_seed = [&](double t) { log(platform.clock_us(), "seed " + shortest(t)); };
@@ -201,14 +242,8 @@ Recording record_run(const std::vector<ScriptStep>& script, const RecordingOptio
     driver.snap("final");
   }
 
-  // Rests are logged when they begin, which may be after later calls.
-  std::stable_sort(events.begin(), events.end(),
-                   [](const TimedEvent& a, const TimedEvent& b) { return a.time_us < b.time_us; });
-  const std::int64_t end_us = std::max(platform.clock_us(), events.empty() ? 0 : events.back().time_us);
-  events.push_back({end_us, exit_text});
-  for (const TimedEvent& event : events) {
-    recording.events.push_back(format_seconds(event.time_us - options.start_us) + " " + event.text);
-  }
+  events.write_until(INT64_MAX);
+  events.write_now({std::max(platform.clock_us(), events.last_us), exit_text});
   return recording;
 }
 

@@ -32,6 +32,8 @@ struct RecordingOptions {
   std::int64_t limit_us = kDefaultLimitUs;  // virtual time the run may take
   // Each picture as it is taken; without it the run keeps them in `snapshots`.
   std::function<void(const std::string& name, const Surface& surface)> on_snap{};
+  // Each line of the event log as it comes; without it the run keeps them in `events`.
+  std::function<void(std::string line)> on_event{};
   // Every whole picture, with the clock, for a movie.
   std::function<void(const Surface& surface, std::int64_t elapsed_us, FrameMoment moment)> on_frame{};
 };
@@ -45,7 +47,7 @@ struct Recording {
   int status = 0;
   bool script_exhausted = false;
   bool limit_reached = false;
-  std::vector<std::string> events;  // the lines of events.log
+  std::vector<std::string> events;  // the lines of events.log (unless they went to on_event)
   std::vector<Snapshot> snapshots;  // in the order taken; "final" last (unless they went to on_snap)
   std::vector<std::string> console_lines;
 };
