@@ -167,7 +167,8 @@ int record(int argc, char** argv) {
     }
     options.on_frame = [&](const polvane::Surface& surface, std::int64_t elapsed_us, polvane::FrameMoment moment) {
       const auto at_cs = polvane::movie_frame_time_cs(pace, elapsed_us, moment == polvane::FrameMoment::pass);
-      if (at_cs && !polvane::offer_frame(*movie, surface, *at_cs, error)) throw OutputFailure{error};
+      std::string frame_error;
+      if (at_cs && !polvane::offer_frame(*movie, surface, *at_cs, frame_error)) throw OutputFailure{frame_error};
     };
   }
 
