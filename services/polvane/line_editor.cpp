@@ -29,6 +29,7 @@ enum class Command {
   next_word,
   tab,
   switch_mode,
+  line_feed,  // ignored, yet it ends insert mode like the line commands
   ignore,
   break_key,
   switch_labels,
@@ -67,7 +68,7 @@ Command command_of(Keystroke key) {
     case 6: return Command::next_word;       // Ctrl+F
     case 9: return Command::tab;             // Tab, Ctrl+I
     case 18: return Command::switch_mode;    // Ctrl+R
-    case 10: return Command::ignore;         // Ctrl+J
+    case 10: return Command::line_feed;      // Ctrl+J
     case 3: return Command::break_key;       // Ctrl+C
     case 20: return Command::switch_labels;  // Ctrl+T
     case 7:
@@ -84,7 +85,7 @@ bool ends_insert_mode(Command command) {
     case Command::break_key:
     case Command::erase_to_end:
     case Command::next_word:
-    case Command::ignore:
+    case Command::line_feed:
     case Command::start:
     case Command::accept:
     case Command::end:
@@ -263,6 +264,7 @@ std::string edit_line(Machine& machine) {
         } while (editor.cursor % 8 != 0);
         break;
       case Command::switch_mode: editor.insert = !editor.insert; break;
+      case Command::line_feed:
       case Command::ignore: break;
       case Command::break_key: break_stop(machine);
       case Command::switch_labels:

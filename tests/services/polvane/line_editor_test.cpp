@@ -46,8 +46,9 @@ TEST(PolvaneLineEditor, EditingCommands) {
       {"12 34<Home><Ctrl+F>9<Enter>", 1294, "12 94", 0},
       {"1<Tab>2<Enter>", 12, "1       2", 0},  // blanks to the next multiple of 8
       {"1<Ctrl+I>2<Enter>", 12, "1       2", 0},
-      {"1<Ctrl+J>2<Enter>", 12, "12", 0},             // ignored
-      {"1<F1><F10><F11><F12>2<Enter>", 12, "12", 0},  // ignored without a beep
+      {"12<Left><Ins><Ctrl+J>9<Enter>", 19, "19", 0},  // ignored, but it ends insert mode
+      // Ignored without a beep, and insert mode stays on.
+      {"123<Left><Left><Ins><F1><F10><F11><F12>9<Enter>", 1923, "1923", 0},
       {"1<Up><Down><PgUp><PgDn><Shift+Tab><Alt+X><Ctrl+G><Ctrl+L>2<Enter>", 12, "12", 8},
       {"12<Left><Ctrl+M>", 12, "12", 0},  // Enter takes the whole line
   };
@@ -120,6 +121,13 @@ TEST(PolvaneLineEditor, CursorIsAFullBlockToOverwriteAndAHalfBlockToInsert) {
       }
     }
   }
+}
+
+TEST(PolvaneLineEditor, FunctionKeysLeaveTheScreenAsItWas) {
+  // In insert mode, so a key that switched it off would turn the half-block cursor into a full one.
+  const Recording run = run_script({"wait", "keys x", "wait", "keys 12<Left><Ins>", "wait", "snap before",
+                                    "keys <F1><F5><F10><F11><F12>", "wait", "snap after", "keys <Esc>"});
+  EXPECT_TRUE(snapshot(run, "before").pixels == snapshot(run, "after").pixels);
 }
 
 TEST(PolvaneLineEditor, CtrlTSwitchesTheKeyLabelLine) {
