@@ -7,7 +7,7 @@
 #                                       tests under ASan and UBSan, the desktop tests under TSan,
 #                                       the web pages in headless Chromium, and each fuzz target briefly
 #   ./dev.sh check                      only the tests, in the normal build
-#   ./dev.sh build                      build only
+#   ./dev.sh build [CMAKE-OPTIONS...]   build only (BUILD_DIR=... for another folder, -D... to configure it)
 #   ./dev.sh golden                     build and write the golden replays' expected files anew
 #                                       (tests/golden), to be reviewed like code
 #   ./dev.sh bench                      build and run the benchmarks
@@ -68,7 +68,8 @@ case "$command" in
     ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$(jobs)"
     ;;
   build)
-    build
+    # Anything after the command goes to CMake, as -D options for the build folder.
+    build "${@:2}"
     ;;
   golden)
     build
