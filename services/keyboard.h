@@ -44,7 +44,4 @@ inline void step(Machine& machine) {
 
 std::string key_text(Keystroke keystroke);
 
-// Whether a break request is looked at by read_key and the line editor.
-void check_break_on_read(Machine& machine);
-
 }  // namespace polvane

@@ -4,7 +4,7 @@
 
 namespace polvane {
 
-HeadlessPlatform::HeadlessPlatform(std::int64_t start_us) : start_us_(start_us), clock_us_(start_us) {}
+HeadlessPlatform::HeadlessPlatform(std::int64_t start_us) : clock_us_(start_us) {}
 
 void HeadlessPlatform::type_text(std::string_view text) {
   for (const char character : text) inject({KeyEventKind::keystroke, static_cast<std::uint8_t>(character), 0});

@@ -55,7 +55,6 @@ class HeadlessPlatform final : public Platform {
   const Surface* surface() const { return surface_; }
   bool screen_open() const { return screen_open_; }
   std::int64_t clock_us() const { return clock_us_; }
-  std::int64_t start_us() const { return start_us_; }
   const std::vector<RecordedNote>& notes() const { return notes_; }
   const std::vector<std::string>& console_lines() const { return console_lines_; }
   std::uint64_t empty_polls() const { return empty_polls_; }
@@ -77,7 +76,6 @@ class HeadlessPlatform final : public Platform {
   void spend(std::int64_t us);
   void tell(HeadlessMoment moment);
 
-  std::int64_t start_us_;
   std::int64_t clock_us_;
   std::string refuse_screen_reason_;
   const Surface* surface_ = nullptr;
