@@ -205,79 +205,106 @@ Keystroke next_keystroke(Machine& machine, Editor& editor) {
   }
 }
 
+void delete_left(Editor& editor) {
+  if (editor.cursor > 0)
+    editor.erase(--editor.cursor, 1);
+  else if (!editor.text.empty())
+    editor.erase(0, 1);
+}
+
+void delete_here(Editor& editor) {
+  if (editor.cursor < static_cast<int>(editor.text.size())) editor.erase(editor.cursor, 1);
+}
+
+void erase_line(Editor& editor) {
+  editor.erase(0, static_cast<int>(editor.text.size()));
+  editor.cursor = 0;
+}
+
+void erase_to_end(Editor& editor) { editor.erase(editor.cursor, static_cast<int>(editor.text.size()) - editor.cursor); }
+
+void go_to_start(Editor& editor) { editor.cursor = 0; }
+
+void go_to_end(Editor& editor) { editor.cursor = static_cast<int>(editor.text.size()); }
+
+void go_left(Editor& editor) { editor.cursor = std::max(0, editor.cursor - 1); }
+
+void go_right(Editor& editor) {
+  if (editor.cursor < static_cast<int>(editor.text.size()))
+    ++editor.cursor;
+  else
+    editor.type(' ');
+}
+
+void go_to_previous_word(Editor& editor) {
+  int at = editor.cursor;
+  while (at > 0 && !is_word_character(editor.text[static_cast<std::size_t>(at - 1)])) --at;
+  while (at > 0 && is_word_character(editor.text[static_cast<std::size_t>(at - 1)])) --at;
+  editor.cursor = at;
+}
+
+void go_to_next_word(Editor& editor) {
+  const int length = static_cast<int>(editor.text.size());
+  int at = editor.cursor;
+  while (at < length && is_word_character(editor.text[static_cast<std::size_t>(at)])) ++at;
+  while (at < length && !is_word_character(editor.text[static_cast<std::size_t>(at)])) ++at;
+  editor.cursor = at;
+}
+
+void tab(Editor& editor) {
+  do {
+    const std::size_t before = editor.text.size();
+    const int cursor_before = editor.cursor;
+    editor.type(' ');
+    if (editor.cursor == cursor_before && editor.text.size() == before) return;  // refused: the line is full
+  } while (editor.cursor % 8 != 0);
+}
+
+void switch_mode(Editor& editor) { editor.insert = !editor.insert; }
+
+void switch_labels(Machine& machine) {
+  machine.key_labels_shown = !machine.key_labels_shown;
+  if (machine.key_labels_shown)
+    show_key_labels(machine);
+  else
+    hide_key_labels(machine);
+}
+
+void perform(Editor& editor, Command command, Keystroke key) {
+  switch (command) {
+    case Command::delete_left: delete_left(editor); break;
+    case Command::delete_here: delete_here(editor); break;
+    case Command::erase_line: erase_line(editor); break;
+    case Command::erase_to_end: erase_to_end(editor); break;
+    case Command::start: go_to_start(editor); break;
+    case Command::end: go_to_end(editor); break;
+    case Command::left: go_left(editor); break;
+    case Command::right: go_right(editor); break;
+    case Command::previous_word: go_to_previous_word(editor); break;
+    case Command::next_word: go_to_next_word(editor); break;
+    case Command::tab: tab(editor); break;
+    case Command::switch_mode: switch_mode(editor); break;
+    case Command::break_key: break_stop(editor.machine);
+    case Command::switch_labels: switch_labels(editor.machine); break;
+    case Command::refuse: beep(editor.machine); break;
+    case Command::type: editor.type(static_cast<char>(key.character)); break;
+    case Command::accept:  // the loop hands the line back
+    case Command::line_feed:
+    case Command::ignore: break;
+  }
+}
+
 std::string edit_line(Machine& machine) {
-  Editor editor{machine, {}, 0, false, 1, 1};
-  editor.start_row = machine.screen.console.row;
-  editor.start_column = machine.screen.console.column;
+  Editor editor{machine, {}, 0, false, machine.screen.console.row, machine.screen.console.column};
   for (;;) {
     editor.toggle_cursor();
     const Keystroke key = next_keystroke(machine, editor);
     editor.toggle_cursor();
     const Command command = command_of(key);
     if (ends_insert_mode(command)) editor.insert = false;
-    const int length = static_cast<int>(editor.text.size());
-    switch (command) {
-      case Command::accept: editor.place_console_cursor(); return editor.text;
-      case Command::delete_left:
-        if (editor.cursor > 0)
-          editor.erase(--editor.cursor, 1);
-        else if (length > 0)
-          editor.erase(0, 1);
-        break;
-      case Command::delete_here:
-        if (editor.cursor < length) editor.erase(editor.cursor, 1);
-        break;
-      case Command::erase_line:
-        editor.erase(0, length);
-        editor.cursor = 0;
-        break;
-      case Command::erase_to_end: editor.erase(editor.cursor, length - editor.cursor); break;
-      case Command::start: editor.cursor = 0; break;
-      case Command::end: editor.cursor = length; break;
-      case Command::left: editor.cursor = std::max(0, editor.cursor - 1); break;
-      case Command::right:
-        if (editor.cursor < length)
-          ++editor.cursor;
-        else
-          editor.type(' ');
-        break;
-      case Command::previous_word: {
-        int at = editor.cursor;
-        while (at > 0 && !is_word_character(editor.text[static_cast<std::size_t>(at - 1)])) --at;
-        while (at > 0 && is_word_character(editor.text[static_cast<std::size_t>(at - 1)])) --at;
-        editor.cursor = at;
-        break;
-      }
-      case Command::next_word: {
-        int at = editor.cursor;
-        while (at < length && is_word_character(editor.text[static_cast<std::size_t>(at)])) ++at;
-        while (at < length && !is_word_character(editor.text[static_cast<std::size_t>(at)])) ++at;
-        editor.cursor = at;
-        break;
-      }
-      case Command::tab:
-        do {
-          const std::size_t before = editor.text.size();
-          const int cursor_before = editor.cursor;
-          editor.type(' ');
-          if (editor.cursor == cursor_before && editor.text.size() == before) break;  // refused: the line is full
-        } while (editor.cursor % 8 != 0);
-        break;
-      case Command::switch_mode: editor.insert = !editor.insert; break;
-      case Command::line_feed:
-      case Command::ignore: break;
-      case Command::break_key: break_stop(machine);
-      case Command::switch_labels:
-        machine.key_labels_shown = !machine.key_labels_shown;
-        if (machine.key_labels_shown)
-          show_key_labels(machine);
-        else
-          hide_key_labels(machine);
-        break;
-      case Command::refuse: beep(machine); break;
-      case Command::type: editor.type(static_cast<char>(key.character)); break;
-    }
+    perform(editor, command, key);
     editor.place_console_cursor();
+    if (command == Command::accept) return editor.text;
   }
 }
 
