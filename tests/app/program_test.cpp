@@ -10,10 +10,12 @@ namespace polvane {
 namespace {
 
 using testing::cell_colour;
-using testing::is_polvane;
+using testing::expect_rows;
 using testing::row_text;
 using testing::run_script;
+using testing::ShownRow;
 using testing::snapshot;
+using testing::with_dialogue;
 
 // The count a header shows; the polyline never reaches its first columns.
 std::string shown_count(const Surface& surface) {
@@ -66,42 +68,55 @@ TEST(TitleScreen, AnEarlierKeyIsConsumedAndThePressThatEndsTheWaitIsTyped) {
   EXPECT_EQ(row_text(snapshot(run, "typed"), 1).substr(0, 25), "Range min. n1 (0 = END):7");
 }
 
-TEST(RangeDialogue, EnterAloneAtTheFirstPromptEndsWithoutTheSecond) {
-  const Recording run = run_script({"wait", "keys x", "wait", "keys <Enter>"});
-  EXPECT_EQ(run.status, 0);
-  const Surface& last = snapshot(run, "final");
-  EXPECT_EQ(row_text(last, 1), "Range min. n1 (0 = END):");
-  EXPECT_EQ(row_text(last, 2), "");
+// Answers that end the program from the range dialogue, before any count.
+TEST(RangeDialogue, AnswersThatEnd) {
+  struct Case {
+    const char* name;
+    const char* answers;
+    std::vector<ShownRow> rows;
+  };
+  const Case cases[] = {
+      {"Enter alone at the first prompt, without the second",
+       "keys <Enter>",
+       {{"final", 1, "Range min. n1 (0 = END):"}, {"final", 2, ""}}},
+      {"zero at the second prompt", "keys 4<Enter>0<Enter>", {{"final", 2, "Range max. n2 (0 = END):0"}}},
+      {"lower above upper, after the second answer", "keys 9<Enter>3<Enter>", {{"final", 3, ""}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Recording run = run_script(with_dialogue({c.answers}));
+    EXPECT_EQ(run.status, 0);
+    expect_rows(run, c.rows);
+  }
 }
 
-TEST(RangeDialogue, ZeroAtTheSecondPromptEnds) {
-  const Recording run = run_script({"wait", "keys x", "wait", "keys 4<Enter>0<Enter>"});
-  EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(row_text(snapshot(run, "final"), 2), "Range max. n2 (0 = END):0");
-}
-
-TEST(RangeDialogue, LowerAboveUpperEndsAfterTheSecondAnswer) {
-  const Recording run = run_script({"wait", "keys x", "wait", "keys 9<Enter>3<Enter>"});
-  EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(row_text(snapshot(run, "final"), 3), "");
-}
-
-TEST(CountLoop, OneCountOfFiveThenAnyKeyEnds) {
-  const Recording run =
-      run_script({"wait", "keys x", "wait", "keys 5<Enter>5<Enter>", "passes 2", "snap five", "keys <Esc>"});
-  EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(shown_count(snapshot(run, "five")), " 5");
-}
-
-TEST(CountLoop, TenToTenShowsEleven) {
-  const Recording run =
-      run_script({"wait", "keys x", "wait", "keys 10<Enter>10<Enter>", "passes 1", "snap c", "keys a"});
-  EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(shown_count(snapshot(run, "c")), " 11");
+// The count a snapshot shows once a run of counts has ended on a key.
+TEST(CountLoop, TheCountShownWhenAKeyEnds) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> after_the_answers;
+    const char* snapshot;
+    const char* count;
+  };
+  const Case cases[] = {
+      {"one count of five, then any key", {"keys 5<Enter>5<Enter>", "passes 2", "snap five", "keys <Esc>"}, "five",
+       " 5"},
+      {"ten to ten shows eleven", {"keys 10<Enter>10<Enter>", "passes 1", "snap c", "keys a"}, "c", " 11"},
+      // "a" moves on to the next count; the space, read at that count's first poll, ends.
+      {"keys typed during a pass are read one per poll", {"keys 8<Enter>30<Enter>", "advance 0.2", "keys a<Space>"},
+       "final", " 9"},
+      {"the space bar", {"keys 20<Enter>900<Enter>", "passes 3", "keys <Space>"}, "final", " 22"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Recording run = run_script(with_dialogue(c.after_the_answers));
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(shown_count(snapshot(run, c.snapshot)), c.count);
+  }
 }
 
 TEST(CountLoop, GrowthByATenthWalksEightToThirty) {
-  std::vector<std::string> script = {"wait", "keys x", "wait", "keys 8<Enter>30<Enter>"};
+  std::vector<std::string> script = with_dialogue({"keys 8<Enter>30<Enter>"});
   const std::vector<std::string> expected = {" 8", " 9", " 11", " 13", " 15", " 17", " 19", " 22", " 25", " 28", " 31"};
   for (std::size_t i = 0; i < expected.size(); ++i) {
     script.push_back("passes 1");
@@ -116,23 +131,9 @@ TEST(CountLoop, GrowthByATenthWalksEightToThirty) {
   EXPECT_FALSE(run.script_exhausted);
 }
 
-TEST(CountLoop, KeysTypedDuringAPassAreReadOnePerPoll) {
-  // "a" moves on to the next count; the space, read at that count's first poll, ends.
-  const Recording run =
-      run_script({"wait", "keys x", "wait", "keys 8<Enter>30<Enter>", "advance 0.2", "keys a<Space>"});
-  EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(shown_count(snapshot(run, "final")), " 9");
-}
-
-TEST(CountLoop, TheSpaceBarEnds) {
-  const Recording run = run_script({"wait", "keys x", "wait", "keys 20<Enter>900<Enter>", "passes 3", "keys <Space>"});
-  EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(shown_count(snapshot(run, "final")), " 22");
-}
-
 TEST(CountLoop, SameScriptSameRun) {
-  const std::vector<std::string> script = {"wait",     "keys x", "wait",        "keys 5<Enter>5<Enter>",
-                                           "passes 3", "snap p", "keys <Space>"};
+  const std::vector<std::string> script =
+      with_dialogue({"keys 5<Enter>5<Enter>", "passes 3", "snap p", "keys <Space>"});
   const Recording first = run_script(script);
   const Recording second = run_script(script);
   EXPECT_EQ(first.events, second.events);

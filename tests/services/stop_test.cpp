@@ -11,19 +11,13 @@
 namespace polvane {
 namespace {
 
+using testing::expect_rows;
 using testing::is_polvane;
-using testing::row_text;
 using testing::run_script;
-using testing::snapshot;
+using testing::ShownRow;
+using testing::with_dialogue;
 
 constexpr double kPlayerTickUs = 2048.0 / 1193180.0 * 1e6;
-const std::vector<std::string> kToTheDialogue = {"wait", "keys x", "wait"};
-
-std::vector<std::string> with_dialogue(std::vector<std::string> rest) {
-  std::vector<std::string> script = kToTheDialogue;
-  script.insert(script.end(), rest.begin(), rest.end());
-  return script;
-}
 
 TEST(Tone, TitleNoteHasThisProgramsPitchLengthAndReturn) {
   testing::TestMachine test;
@@ -71,42 +65,54 @@ TEST(ProgramEnd, SoundStoppedOrFinishedAndScreenGivenBack) {
   }
 }
 
-TEST(ErrorStop, NegativeLowerBound) {
-  const Recording run = run_script(with_dialogue({"keys -5<Enter>5<Enter>", "wait", "snap report", "keys k"}));
-  EXPECT_EQ(run.status, 9);
-  if (is_polvane()) {
-    const Surface& report = snapshot(run, "report");
-    EXPECT_EQ(row_text(report, 1).substr(0, 4), "-6  ");
-    EXPECT_EQ(row_text(report, 3), "Subscript out of range in building the polyline");
-    EXPECT_EQ(row_text(report, 4), "");
-    EXPECT_EQ(row_text(report, 5), "Hit any key to return to system");
-    EXPECT_TRUE(run.console_lines.empty());
-  } else {
-    EXPECT_EQ(run.console_lines, (std::vector<std::string>{"", "Error 9 at pgm-ctr: 757"}));
-  }
-}
-
-TEST(ErrorStop, CountThatGrowsToTheLargestInteger) {
-  const Recording run = run_script(with_dialogue({"keys 29789<Enter>30000<Enter>", "wait", "snap report", "keys k"}));
-  EXPECT_EQ(run.status, 6);
-  if (is_polvane()) {
-    const Surface& report = snapshot(run, "report");
-    EXPECT_EQ(row_text(report, 1).substr(0, 7), " 32767 ");
-    EXPECT_EQ(row_text(report, 3), "Overflow in building the polyline");
-    EXPECT_EQ(row_text(report, 5), "Hit any key to return to system");
-  } else {
-    EXPECT_EQ(row_text(snapshot(run, "final"), 1).substr(0, 7), " 32767 ");
-    EXPECT_EQ(run.console_lines.back(), "Error 6 at pgm-ctr: 781");
-  }
-}
-
-TEST(ErrorStop, CountThatGrowsBeyondTheLargestInteger) {
-  const Recording run = run_script(with_dialogue({"keys 29790<Enter>30000<Enter>", "wait", "snap report", "keys k"}));
-  EXPECT_EQ(run.status, 6);
-  if (is_polvane()) {
-    EXPECT_EQ(row_text(snapshot(run, "report"), 4), "Overflow in growing the count");
-  } else {
-    EXPECT_EQ(run.console_lines.back(), "Error 6 at pgm-ctr: 503");  // told when the count is printed
+// An error while the program runs: polvane reports it on the screen and waits
+// for a key, polvane386 closes the screen and tells the terminal.
+TEST(ErrorStop, ReportsOfTheRun) {
+  struct Case {
+    const char* name;
+    const char* answers;
+    int status;
+    std::vector<ShownRow> polvane_report;
+    std::vector<ShownRow> polvane386_rows;
+    std::vector<std::string> polvane386_console;
+  };
+  const Case cases[] = {
+      {"negative lower bound",
+       "keys -5<Enter>5<Enter>",
+       9,
+       {{"report", 1, "-6  ", false},
+        {"report", 3, "Subscript out of range in building the polyline"},
+        {"report", 4, ""},
+        {"report", 5, "Hit any key to return to system"}},
+       {},
+       {"", "Error 9 at pgm-ctr: 757"}},
+      {"count that grows to the largest integer",
+       "keys 29789<Enter>30000<Enter>",
+       6,
+       {{"report", 1, " 32767 ", false},
+        {"report", 3, "Overflow in building the polyline"},
+        {"report", 5, "Hit any key to return to system"}},
+       {{"final", 1, " 32767 ", false}},
+       {"", "Error 6 at pgm-ctr: 781"}},
+      // polvane386 tells of it when the count is printed.
+      {"count that grows beyond the largest integer",
+       "keys 29790<Enter>30000<Enter>",
+       6,
+       {{"report", 4, "Overflow in growing the count"}},
+       {},
+       {"", "Error 6 at pgm-ctr: 503"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Recording run = run_script(with_dialogue({c.answers, "wait", "snap report", "keys k"}));
+    EXPECT_EQ(run.status, c.status);
+    if (is_polvane()) {
+      expect_rows(run, c.polvane_report);
+      EXPECT_TRUE(run.console_lines.empty());
+    } else {
+      expect_rows(run, c.polvane386_rows);
+      EXPECT_EQ(run.console_lines, c.polvane386_console);
+    }
   }
 }
 
@@ -120,49 +126,51 @@ TEST(ErrorStop, NoScreenToOpen) {
   EXPECT_EQ(lines.back(), is_polvane() ? "Illegal function call in opening the screen" : "Error 5 at pgm-ctr: 101");
 }
 
-TEST(Break, DuringThePasses) {
-  if (is_polvane()) {
-    const Recording run = run_script(
-        with_dialogue({"keys 5<Enter>5<Enter>", "passes 2", "keys <Ctrl+Break>", "wait", "snap b", "keys k"}));
+// A break ends the program with success: polvane shows it and waits for a
+// key, polvane386 ends silently once it sees it.
+TEST(Break, WhereverItIsPressed) {
+  struct Expected {
+    std::vector<std::string> script;
+    std::vector<ShownRow> rows;
+    const char* first_snapshot;
+  };
+  struct Case {
+    const char* name;
+    Expected polvane, polvane386;
+  };
+  const Case cases[] = {
+      // The polyline may cross the far end of polvane's rows. polvane386 sees
+      // the break only when a keystroke is read: the passes go on until then.
+      {"during the passes",
+       {with_dialogue({"keys 5<Enter>5<Enter>", "passes 2", "keys <Ctrl+Break>", "wait", "snap b", "keys k"}),
+        {{"b", 2, "*Break*  ", false}, {"b", 3, "Hit any key to return to system  ", false}},
+        "b"},
+       {with_dialogue({"keys 5<Enter>5<Enter>", "passes 2", "keys <Ctrl+Break>", "passes 5", "snap still", "keys a"}),
+        {},
+        "still"}},
+      // polvane386: the press ends the wait; the request is seen when the first prompt is printed.
+      {"at the title screen",
+       {{"wait", "keys <Ctrl+Break>", "wait", "snap b", "keys k"},
+        {{"b", 19, "*Break*"}, {"b", 20, "Hit any key to return to system"}},
+        "b"},
+       {{"wait", "keys <Ctrl+Break>", "wait", "snap b", "keys k"}, {{"final", 1, ""}}, "final"}},
+      {"in the line editor",
+       {with_dialogue({"keys 12<Ctrl+C>", "wait", "snap b", "keys k"}),
+        {{"b", 1, "Range min. n1 (0 = END):12*Break*"}, {"b", 2, "Hit any key to return to system"}},
+        "b"},
+       {with_dialogue({"keys 1", "wait", "keys <Ctrl+Break>", "wait", "snap b", "keys 2"}),
+        {{"b", 1, "Range min. n1 (0 = END):1", false}},
+        "b"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Expected& expected = is_polvane() ? c.polvane : c.polvane386;
+    const Recording run = run_script(expected.script);
     EXPECT_EQ(run.status, 0);
-    const Surface& shown = snapshot(run, "b");
-    // The polyline may cross the far end of these rows.
-    EXPECT_EQ(row_text(shown, 2).rfind("*Break*  ", 0), 0u);
-    EXPECT_EQ(row_text(shown, 3).rfind("Hit any key to return to system  ", 0), 0u);
-  } else {
-    // Seen only when a keystroke is read: the passes go on until then, and the end is silent.
-    const Recording run = run_script(
-        with_dialogue({"keys 5<Enter>5<Enter>", "passes 2", "keys <Ctrl+Break>", "passes 5", "snap still", "keys a"}));
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.snapshots.front().name, "still");
+    expect_rows(run, expected.rows);
+    ASSERT_FALSE(run.snapshots.empty());
+    EXPECT_EQ(run.snapshots.front().name, expected.first_snapshot);
     EXPECT_TRUE(run.console_lines.empty());
-  }
-}
-
-TEST(Break, AtTheTitleScreen) {
-  const Recording run = run_script({"wait", "keys <Ctrl+Break>", "wait", "snap b", "keys k"});
-  EXPECT_EQ(run.status, 0);
-  if (is_polvane()) {
-    EXPECT_EQ(row_text(snapshot(run, "b"), 19), "*Break*");
-    EXPECT_EQ(row_text(snapshot(run, "b"), 20), "Hit any key to return to system");
-  } else {
-    // The press ends the wait; the request is seen when the first prompt is printed.
-    EXPECT_EQ(row_text(snapshot(run, "final"), 1), "");
-    EXPECT_EQ(run.snapshots.front().name, "final");
-  }
-}
-
-TEST(Break, InTheLineEditor) {
-  if (is_polvane()) {
-    const Recording run = run_script(with_dialogue({"keys 12<Ctrl+C>", "wait", "snap b", "keys k"}));
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(row_text(snapshot(run, "b"), 1), "Range min. n1 (0 = END):12*Break*");
-    EXPECT_EQ(row_text(snapshot(run, "b"), 2), "Hit any key to return to system");
-  } else {
-    const Recording run =
-        run_script(with_dialogue({"keys 1", "wait", "keys <Ctrl+Break>", "wait", "snap b", "keys 2"}));
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(row_text(snapshot(run, "b"), 1).substr(0, 25), "Range min. n1 (0 = END):1");
   }
 }
 

@@ -60,6 +60,20 @@ const Surface& snapshot(const Recording& recording, const std::string& name) {
   return empty;
 }
 
+std::vector<std::string> with_dialogue(const std::vector<std::string>& rest) {
+  std::vector<std::string> script = {"wait", "keys x", "wait"};
+  script.insert(script.end(), rest.begin(), rest.end());
+  return script;
+}
+
+void expect_rows(const Recording& recording, const std::vector<ShownRow>& rows) {
+  for (const ShownRow& shown : rows) {
+    const std::string text = row_text(snapshot(recording, shown.snapshot), shown.row);
+    EXPECT_EQ(shown.whole ? text : text.substr(0, shown.text.size()), shown.text)
+        << shown.snapshot << " row " << shown.row;
+  }
+}
+
 bool is_polvane() { return this_program() == Program::polvane; }
 
 }  // namespace polvane::testing

@@ -36,6 +36,19 @@ Recording run_script(const std::vector<std::string>& lines, std::int64_t start_u
 // The snapshot of that name in a recording; fails the test if there is none.
 const Surface& snapshot(const Recording& recording, const std::string& name);
 
+// A script that answers the title screen and waits at the range dialogue, then goes on with `rest`.
+std::vector<std::string> with_dialogue(const std::vector<std::string>& rest);
+
+// A row a snapshot must show: all of it, or only its start where the
+// polyline may cross the rest.
+struct ShownRow {
+  std::string snapshot;
+  int row;
+  std::string text;
+  bool whole = true;
+};
+void expect_rows(const Recording& recording, const std::vector<ShownRow>& rows);
+
 bool is_polvane();
 
 }  // namespace polvane::testing
