@@ -108,16 +108,31 @@ TEST_F(PolylineTest, PassUpdatesInPlaceFromTheLeft) {
 namespace polvane {
 namespace {
 
-TEST(Pause, LastsAboutTwoTicks) {
-  for (const std::int64_t start_us : {std::int64_t{43'200'000'000}, kDayUs - 60'000, kDayUs - 1}) {
-    testing::TestMachine test{HeadlessPlatform(start_us)};
-    pause(*test.machine);  // across midnight too: it must end
-    const std::int64_t waited_us = test.platform.clock_us() - start_us;
-    // The day's last tick is short, so across midnight the pause may be too.
-    if (start_us < kDayUs - 200'000) {
-      EXPECT_GE(waited_us, 100'000) << start_us;
-    }
-    EXPECT_LT(waited_us, 170'000) << start_us;
+// The pause ends at its first clock read in the second tick after its start,
+// 0.10 s or more on either program's clock; across midnight too. It reads the
+// clock every microsecond, but before every 64th read it looks at the keys
+// (64 us): from a start S its reads fall at S + 128 m + 66 ... S + 128 m + 129.
+TEST(Pause, EndsAtTheFirstReadTwoTicksOn) {
+  struct Case {
+    const char* name;
+    std::int64_t start_us;
+    std::int64_t waited_us;
+  };
+  const Case cases[] = {
+      // Ticks 786 520 to 786 522, which begins 108 779 us on: a read falls there.
+      {"noon", 43'200'000'000, 108'779},
+      // Ticks 1 573 038 to the day's last, short, tick, which begins 57 855 us on.
+      {"into the day's last tick", kDayUs - 60'000, 57'855},
+      // The first read is at midnight, tick 0; tick 2 begins 109 852 us on,
+      // while the keys are looked at: the next read is at 109 890. polvane's
+      // clock then shows just the 0.1 s it waits for.
+      {"from midnight", kDayUs - 1, 109'890},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::TestMachine test{HeadlessPlatform(c.start_us)};
+    pause(*test.machine);
+    EXPECT_EQ(test.platform.clock_us() - c.start_us, c.waited_us);
   }
 }
 

@@ -55,24 +55,32 @@ TEST(Random, ValuesStayBelowOne) {
   }
 }
 
+// polvane reads the system's hundredths, in single precision; polvane386
+// multiplies the tick count by 0.054925493... s in 64-bit mantissas. Each read
+// of the time costs the headless clock its microsecond first.
 TEST(Clock, TimeOfDayAdvancesInWholeTicks) {
   testing::TestMachine test{HeadlessPlatform(36'000'500'000)};  // 10:00:00.5
   // Tick 655 442 began at 36 000.4701 s; the system shows it as 10:00:00.47.
   const double expected = is_polvane() ? 36000.46875 : 36000.47512697162;
   EXPECT_EQ(time_of_day(*test.machine), expected);
-  // Within the same tick the value does not move; the next tick moves it by about 55 ms.
+  // Within the same tick the value does not move.
   test.platform.advance_to(36'000'520'000);
   EXPECT_EQ(time_of_day(*test.machine), expected);
-  test.platform.advance_to(36'000'540'000);  // tick 655 443 began at 36 000.5316 s
-  EXPECT_NEAR(time_of_day(*test.machine) - expected, 0.0549, 0.011);
+  // Tick 655 443 began at 36 000.5316 s: 10:00:00.53, or 655 443 ticks.
+  test.platform.advance_to(36'000'540'000);
+  EXPECT_EQ(time_of_day(*test.machine), is_polvane() ? 36000.53125 : 36000.53005246484);
 }
 
 TEST(Clock, WrapsAtMidnight) {
   testing::TestMachine test;
+  // A second into the next day: tick 18, 0.98 s on the system's clock.
   test.platform.advance_to(kDayUs + 1'000'000);
-  EXPECT_NEAR(time_of_day(*test.machine), 1.0, 0.06);
-  test.platform.advance_to(2 * kDayUs - 1);
-  EXPECT_LT(time_of_day(*test.machine), 86'400.0);
+  EXPECT_EQ(time_of_day(*test.machine), is_polvane() ? 0.9800000190734863 : 0.9886588779563854);
+  // The day's last microsecond lies in its short last tick, 1 573 040: 23:59:59.99.
+  test.platform.advance_to(2 * kDayUs - 1 - HeadlessPlatform::kClockReadCostUs);
+  const double last = time_of_day(*test.machine);
+  EXPECT_EQ(last, is_polvane() ? 86399.9921875 : 86399.99785447292);
+  EXPECT_LT(last, 86'400.0);
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "app/program.h"
-#include "services/clock.h"
 #include "services/tone.h"
 #include "tests/support/machine_fixture.h"
 
@@ -17,6 +16,7 @@ using testing::run_script;
 using testing::ShownRow;
 using testing::with_dialogue;
 
+// The player's timer runs at 1 193 180 / 2048 Hz.
 constexpr double kPlayerTickUs = 2048.0 / 1193180.0 * 1e6;
 
 TEST(Tone, TitleNoteHasThisProgramsPitchLengthAndReturn) {
@@ -27,16 +27,25 @@ TEST(Tone, TitleNoteHasThisProgramsPitchLengthAndReturn) {
   play_notes(*test.machine, "o4l24d");
   ASSERT_EQ(test.platform.notes().size(), 1u);
   const RecordedNote& note = test.platform.notes().front();
-  EXPECT_NEAR(note.tone_us, 42 * kPlayerTickUs, 0.01);
-  EXPECT_NEAR(note.rest_us, 6 * kPlayerTickUs, 0.01);
+  // Both players sound 7/8 of an L24 note at tempo 120 and rest the other 1/8:
+  // 42 and 6 of the player's ticks.
+  EXPECT_EQ(note.tone_us, 42 * kPlayerTickUs);
+  EXPECT_EQ(note.rest_us, 6 * kPlayerTickUs);
   if (is_polvane()) {
-    EXPECT_NEAR(note.freq_hz, 1193180.0 / 1015, 1e-9);     // 1175.5 Hz
-    EXPECT_LT(test.platform.clock_us() - called_us, 100);  // returns at once
+    EXPECT_EQ(note.freq_hz, 1193180.0 / 1015);  // 1175.5 Hz
+    EXPECT_EQ(note.start_us, called_us);
+    // Returns at once: its one clock read is all the time it takes.
+    EXPECT_EQ(test.platform.clock_us() - called_us, HeadlessPlatform::kClockReadCostUs);
   } else {
-    EXPECT_NEAR(note.freq_hz, 1193180.0 / 1004, 1e-9);  // 1188.4 Hz
-    EXPECT_NEAR(static_cast<double>(note.start_us), static_cast<double>(next_tick_us(called_us)),
-                100);  // the next tick
-    EXPECT_NEAR(static_cast<double>(test.platform.clock_us() - note.start_us), 32 * kPlayerTickUs, 100);
+    EXPECT_EQ(note.freq_hz, 1193180.0 / 1004);  // 1188.4 Hz
+    // The next system tick, 786 521 since midnight, begins at 43 200 053 853 us
+    // (its number times 65 536 / 1 193 180 s, rounded up); the wait for it
+    // ends with a look at the keys and a clock read.
+    EXPECT_EQ(note.start_us,
+              43'200'053'853 + HeadlessPlatform::kEventCheckCostUs + HeadlessPlatform::kClockReadCostUs);
+    // Control comes back 10 ticks before the tone's end: after 32 player ticks,
+    // one system tick (65 536 / 1 193 180 s = 54 925.49 us, to the nearest us).
+    EXPECT_EQ(test.platform.clock_us() - note.start_us, 54'925);
   }
 }
 
@@ -54,14 +63,26 @@ TEST(ProgramEnd, SoundStoppedOrFinishedAndScreenGivenBack) {
   testing::TestMachine test;
   test.open();
   play_notes(*test.machine, "o4l24d");
+  ASSERT_EQ(test.platform.notes().size(), 1u);
+  const std::int64_t note_start = test.platform.notes().front().start_us;
   const std::int64_t sound_end = test.machine->tone.sound_end_us;
+  const std::int64_t ending_at = test.platform.clock_us();
   EXPECT_EQ(test.exit_status_of([&] { end_program(*test.machine); }), 0);
   EXPECT_FALSE(test.platform.screen_open());
+  // The note with its rest is 48 player ticks, 82 388.24 us.
   if (is_polvane()) {
+    // Timed from the clock read just after the note started, rounded up.
+    EXPECT_EQ(sound_end, note_start + HeadlessPlatform::kClockReadCostUs + 82'389);
     EXPECT_TRUE(test.platform.sound_stopped());
-    EXPECT_LT(test.platform.clock_us(), sound_end);
+    EXPECT_EQ(test.platform.clock_us(), ending_at);  // stops it, not waiting
   } else {
-    EXPECT_GE(test.platform.clock_us(), sound_end);
+    // Timed from the tick the note started on (before the look at the keys
+    // and the clock read), to the nearest us.
+    EXPECT_EQ(sound_end,
+              note_start - HeadlessPlatform::kEventCheckCostUs - HeadlessPlatform::kClockReadCostUs + 82'388);
+    // The wait for the end finishes with a look at the keys and a clock read.
+    EXPECT_EQ(test.platform.clock_us(),
+              sound_end + HeadlessPlatform::kEventCheckCostUs + HeadlessPlatform::kClockReadCostUs);
   }
 }
 
@@ -185,7 +206,8 @@ TEST(CloseWindow, DuringThePasses) {
   };
   EXPECT_EQ(run_program(*test.machine), 0);
   EXPECT_FALSE(test.platform.screen_open());
-  EXPECT_LT(test.platform.empty_polls(), 5u);  // at once, not at some later poll
+  // At once: the next look at the keys, before another poll.
+  EXPECT_EQ(test.platform.empty_polls(), 3u);
 }
 
 // Closing the window ends at once; a report under way keeps its status.
