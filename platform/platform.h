@@ -22,9 +22,13 @@ inline constexpr int kSurfaceHeight = 480;
 // Owned by the program; a backend only reads it while its screen is open.
 struct Surface {
   std::array<std::uint8_t, kSurfaceWidth * kSurfaceHeight> pixels{};
-  // Set by every writer, cleared by the backend once it has shown the surface.
-  bool changed = true;
+  // Advanced by every writer; a backend remembers the one it showed, and
+  // so never writes to the surface.
+  std::uint64_t generation = 0;
 };
+
+// What a writer calls after changing the pixels.
+inline void mark_changed(Surface& surface) { ++surface.generation; }
 
 enum class KeyEventKind {
   keystroke,      // a key-down that puts a keystroke into the keyboard buffer

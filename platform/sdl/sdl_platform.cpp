@@ -271,7 +271,9 @@ void SdlPlatform::set_window_hidden(bool hidden) {
 
 // ---- The program's thread.
 
-bool SdlPlatform::surface_changed() const { return surface_ != nullptr && surface_->changed; }
+bool SdlPlatform::surface_changed() const {
+  return surface_ != nullptr && surface_->generation != offered_generation_;
+}
 
 void SdlPlatform::offer_frame() {
   if (!surface_changed() || !shared_->frame_wanted.load(std::memory_order_acquire)) return;
@@ -281,8 +283,7 @@ void SdlPlatform::offer_frame() {
     shared_->frame_ready = true;
     shared_->frame_wanted.store(false, std::memory_order_release);
   }
-  // The surface is the program's; the changed flag is the one field a backend writes.
-  const_cast<Surface*>(surface_)->changed = false;
+  offered_generation_ = surface_->generation;
   wake_main_thread();
 }
 
@@ -325,7 +326,7 @@ bool SdlPlatform::open_screen(const Surface& surface, std::string& failure_reaso
     return false;
   }
   surface_ = &surface;
-  const_cast<Surface*>(surface_)->changed = true;
+  offered_generation_ = surface.generation - 1;  // the first picture is always offered
   return true;
 }
 

@@ -86,6 +86,7 @@ class SdlPlatform final : public Platform {
   std::int64_t start_steady_us_ = 0;
   // The program's thread only.
   const Surface* surface_ = nullptr;
+  std::uint64_t offered_generation_ = 0;
   bool delivering_ = false;  // between a key event taken and the next look: maybe mid-pass
   SdlAudio audio_;
   std::int64_t audio_quiet_us_ = 0;  // the open device may close from then on

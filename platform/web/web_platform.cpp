@@ -121,12 +121,11 @@ void WebPlatform::deliver(const KeyEvent& event) {
 }
 
 void WebPlatform::show_surface() {
-  if (surface_ == nullptr || !surface_->changed) return;
+  if (surface_ == nullptr || surface_->generation == shown_generation_) return;
   std::uint32_t* out = rgba_.data();
   for (const std::uint8_t index : surface_->pixels) *out++ = canvas_colours_[index & 0x0Fu];
   js_present(reinterpret_cast<const unsigned char*>(rgba_.data()), kSurfaceWidth, kSurfaceHeight);
-  // The surface is the program's; the changed flag is the one field a backend writes.
-  const_cast<Surface*>(surface_)->changed = false;
+  shown_generation_ = surface_->generation;
 }
 
 void WebPlatform::yield_to_browser(int sleep_ms) {
@@ -137,7 +136,7 @@ void WebPlatform::yield_to_browser(int sleep_ms) {
 
 bool WebPlatform::open_screen(const Surface& surface, std::string&) {
   surface_ = &surface;
-  const_cast<Surface*>(surface_)->changed = true;
+  shown_generation_ = surface.generation - 1;  // the first picture is always shown
   return true;
 }
 

@@ -46,6 +46,7 @@ class WebPlatform final : public Platform {
   void show_surface();
 
   const Surface* surface_ = nullptr;
+  std::uint64_t shown_generation_ = 0;
   std::deque<KeyEvent> events_;
   std::vector<std::uint32_t> rgba_;  // the surface in the canvas's colours
   std::array<std::uint32_t, 16> canvas_colours_{};

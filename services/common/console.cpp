@@ -21,7 +21,7 @@ std::uint8_t* pixel_row(Surface& surface, int y) {
 void open_screen(Machine& machine) {
   Screen& screen = machine.screen;
   screen.surface.pixels.fill(0);
-  screen.surface.changed = true;
+  mark_changed(screen.surface);
   screen.console = Console{};
   std::string reason;
   if (!machine.platform.open_screen(screen.surface, reason)) {
@@ -39,7 +39,7 @@ void set_colour(Machine& machine, std::uint8_t colour) {
 void clear_screen(Machine& machine) {
   step(machine);
   machine.screen.surface.pixels.fill(0);
-  machine.screen.surface.changed = true;
+  mark_changed(machine.screen.surface);
   machine.screen.console.row = 1;
   machine.screen.console.column = 1;
 }
@@ -110,7 +110,7 @@ void paint_cell(Screen& screen, int row, int column, std::uint8_t character, std
     const unsigned bits = glyph[static_cast<std::size_t>(y)];
     for (int x = 0; x < kCellWidth; ++x) pixels[x] = (bits & (0x80u >> x)) != 0 ? colour : std::uint8_t{0};
   }
-  screen.surface.changed = true;
+  mark_changed(screen.surface);
 }
 
 void xor_cell_rows(Screen& screen, int row, int column, int first_pixel_row, int last_pixel_row, std::uint8_t colour) {
@@ -120,7 +120,7 @@ void xor_cell_rows(Screen& screen, int row, int column, int first_pixel_row, int
     std::uint8_t* pixels = pixel_row(screen.surface, top + y) + left;
     for (int x = 0; x < kCellWidth; ++x) pixels[x] = static_cast<std::uint8_t>((pixels[x] ^ colour) & 0x0Fu);
   }
-  screen.surface.changed = true;
+  mark_changed(screen.surface);
 }
 
 void scroll_text_window(Screen& screen) {
@@ -129,7 +129,7 @@ void scroll_text_window(Screen& screen) {
   std::memmove(top, pixel_row(screen.surface, kCellHeight),
                static_cast<std::size_t>(band_end - kCellHeight) * kSurfaceWidth);
   std::fill(pixel_row(screen.surface, band_end - kCellHeight), pixel_row(screen.surface, band_end), std::uint8_t{0});
-  screen.surface.changed = true;
+  mark_changed(screen.surface);
 }
 
 }  // namespace polvane
