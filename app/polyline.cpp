@@ -74,7 +74,8 @@ void pause(Machine& machine) {
   for (;;) {
     step(machine);
     double elapsed = time_of_day(machine) - static_cast<double>(start);
-    if (elapsed < -43'200.0) elapsed += 86'400.0;  // midnight passed; a small minus is only the rounding of start
+    // Midnight passed; a small minus is only the rounding of start.
+    if (elapsed < -kDaySeconds / 2) elapsed += kDaySeconds;
     if (elapsed >= static_cast<double>(static_cast<float>(kPauseSeconds))) return;
   }
 }

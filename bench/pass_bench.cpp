@@ -19,7 +19,6 @@
 namespace polvane {
 namespace {
 
-bool is_polvane() { return this_program() == Program::polvane; }
 
 struct Segment {
   std::int16_t x1, y1, x2, y2;

@@ -10,6 +10,7 @@ namespace polvane {
 // PC timer figures: the input clock and the ticks of the system clock.
 inline constexpr double kTimerInputHz = 1193180.0;
 inline constexpr std::int64_t kTicksDivisor = 65536;
+inline constexpr double kDaySeconds = 86'400.0;
 inline constexpr std::int64_t kDayUs = 86'400'000'000;
 
 // Seconds since midnight, 0 <= t < 86 400, in steps of one system tick.

@@ -16,6 +16,7 @@ enum class Program { polvane, polvane386 };
 
 // The program these services were built for: the one build-time choice.
 Program this_program();
+inline bool is_polvane() { return this_program() == Program::polvane; }
 
 // The random generator's state before any seeding.
 std::uint32_t initial_random_state();

@@ -35,7 +35,9 @@ class HeadlessPlatform final : public Platform {
   static constexpr std::int64_t kEventCheckCostUs = 64;
   static constexpr std::int64_t kPollCostUs = 1;
 
-  explicit HeadlessPlatform(std::int64_t start_us = 43'200'000'000);
+  static constexpr std::int64_t kNoonUs = 43'200'000'000;  // where the clock starts unless told
+
+  explicit HeadlessPlatform(std::int64_t start_us = kNoonUs);
 
   // Configuration and input, for the driver.
   void refuse_screen(std::string reason) { refuse_screen_reason_ = std::move(reason); }

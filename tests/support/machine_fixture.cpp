@@ -74,6 +74,4 @@ void expect_rows(const Recording& recording, const std::vector<ShownRow>& rows) 
   }
 }
 
-bool is_polvane() { return this_program() == Program::polvane; }
-
 }  // namespace polvane::testing

@@ -49,7 +49,7 @@ struct ShownRow {
 };
 void expect_rows(const Recording& recording, const std::vector<ShownRow>& rows);
 
-bool is_polvane();
+using polvane::is_polvane;
 
 }  // namespace polvane::testing
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/headless/headless_platform.h"
 #include "platform/platform.h"
 #include "tools/headless/script.h"
 
@@ -17,7 +18,7 @@ namespace polvane {
 inline constexpr int kStatusScriptExhausted = 124;
 inline constexpr int kStatusLimitReached = 3;
 
-inline constexpr std::int64_t kDefaultStartUs = 43'200'000'000;  // noon
+inline constexpr std::int64_t kDefaultStartUs = HeadlessPlatform::kNoonUs;
 inline constexpr std::int64_t kDefaultLimitUs = 3'600'000'000;   // one virtual hour
 
 // Where the run stands when it shows a whole picture.

@@ -16,7 +16,7 @@
 
 namespace {
 
-bool is_polvane() { return polvane::this_program() == polvane::Program::polvane; }
+using polvane::is_polvane;
 
 long resident_kib() {
   std::ifstream status("/proc/self/status");
