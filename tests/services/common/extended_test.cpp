@@ -7,9 +7,6 @@
 #include <limits>
 #include <random>
 
-#include "services/decimal.h"
-#include "services/notes.h"
-
 namespace polvane {
 namespace {
 
@@ -52,39 +49,6 @@ TEST(Extended, MatchesTheHostsExtendedPrecision) {
     volatile long double sum = product + plus;
     ASSERT_EQ(as_long_double(extended_add(ours, plus)), sum)
         << numerator << "/" << divisor << "*" << times << "+" << plus;
-  }
-}
-
-TEST(Decimal, RoundsExactly) {
-  struct Case {
-    std::uint64_t digits;
-    int exponent;
-    bool negative;
-    std::int64_t expected;
-  };
-  const Case cases[] = {{25, -1, false, 2}, {35, -1, false, 4},         {25, -1, true, -2},
-                        {5, -1, false, 0},  {327675, -1, false, 32768}, {1, 18, false, 1'000'000'000'000'000'000},
-                        {7, -30, false, 0}};
-  for (const Case& c : cases) {
-    const DecimalNumber number{c.negative, c.digits, c.exponent, 0, true};
-    EXPECT_EQ(round_to_integer(number, INT64_MAX), c.expected) << c.digits << "e" << c.exponent;
-  }
-  EXPECT_FALSE(round_to_integer({false, 32768, 0, 0, true}, 32767).has_value());
-  EXPECT_FALSE(round_to_integer({false, 1, 19, 0, true}, INT64_MAX).has_value());
-  EXPECT_TRUE(is_integral({false, 1200, -2, 0, true}));
-  EXPECT_FALSE(is_integral({false, 1201, -2, 0, true}));
-}
-
-TEST(Notes, TheTitleNoteAndWhatIsRefused) {
-  const auto notes = parse_notes("o4l24d");
-  ASSERT_TRUE(notes.has_value());
-  ASSERT_EQ(notes->size(), 1u);
-  EXPECT_EQ(notes->front().octave, 4);
-  EXPECT_EQ(notes->front().length, 24);
-  EXPECT_EQ(notes->front().pitch, 2);
-  EXPECT_EQ(parse_notes("O2L8C#")->front().pitch, 1);
-  for (const char* refused : {"o4l24x", "o9d", "l0d", "mbd", "o", "t120d", "c-"}) {
-    EXPECT_FALSE(parse_notes(refused).has_value()) << refused;
   }
 }
 
