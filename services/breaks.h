@@ -15,4 +15,7 @@ enum class BreakPoint {
 // Stops the program with a break if a request waits and this program looks here.
 void check_break_at(Machine& machine, BreakPoint point);
 
+// Whether this program looks at a break request in its steps.
+bool breaks_stop_steps();
+
 }  // namespace polvane

@@ -30,16 +30,15 @@ void flush_keyboard(Machine& machine);
 // Moves every key event the platform holds into the machine.
 void take_key_events(Machine& machine);
 
-// Stops the program if a break request waits and this program looks at it
-// in its steps (polvane does, polvane386 does not).
-void check_break_at_step(Machine& machine);
+// The rare part of a step: the host's events, and a waiting break request,
+// which stops polvane at once (polvane386 does not look in its steps).
+void step_events(Machine& machine);
 
 // One step of the program flow: a printed line, a drawn segment, an
-// assignment or a test. Takes the host's events now and then, and in
-// polvane stops at once on a break request. Inline: it runs for every segment.
+// assignment or a test. Inline, one countdown and one test: it runs for every
+// segment. A break request that a step must see sets the countdown to its end.
 inline void step(Machine& machine) {
-  if (--machine.keyboard.steps_until_events <= 0) take_key_events(machine);
-  if (machine.keyboard.break_requested) check_break_at_step(machine);
+  if (--machine.keyboard.steps_until_events <= 0) step_events(machine);
 }
 
 std::string key_text(Keystroke keystroke);

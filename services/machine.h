@@ -46,7 +46,7 @@ struct Keyboard {
   int count = 0;
   std::uint64_t key_downs = 0;  // every key-down so far, modifiers and repeats too
   bool break_requested = false;
-  int steps_until_events = 0;  // steps left before the platform is asked for events again
+  int steps_until_events = 1;  // steps left before the platform is asked for events again: the first step asks
 };
 
 struct TonePlayer {

@@ -43,13 +43,23 @@ void take_key_events(Machine& machine) {
       case KeyEventKind::break_request:
         ++machine.keyboard.key_downs;
         machine.keyboard.break_requested = true;
+        if (breaks_stop_steps()) machine.keyboard.steps_until_events = 0;
         break;
       case KeyEventKind::close_request: end_now(machine);
     }
   }
 }
 
-void check_break_at_step(Machine& machine) { check_break_at(machine, BreakPoint::step); }
+void step_events(Machine& machine) {
+  // At zero the events are due; below it a break request already taken
+  // ended the countdown early, and the events wait for their time again.
+  if (machine.keyboard.steps_until_events == 0) {
+    take_key_events(machine);
+  } else {
+    machine.keyboard.steps_until_events = kStepsBetweenEvents;
+  }
+  if (machine.keyboard.break_requested) check_break_at(machine, BreakPoint::step);
+}
 
 std::string key_text(Keystroke keystroke) {
   std::string text(1, static_cast<char>(keystroke.character));

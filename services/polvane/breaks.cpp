@@ -5,6 +5,8 @@
 
 namespace polvane {
 
+bool breaks_stop_steps() { return true; }
+
 void check_break_at(Machine& machine, BreakPoint) {
   // Once a report is on the screen the break key only answers its last question.
   if (machine.keyboard.break_requested && machine.report_status < 0) break_stop(machine);

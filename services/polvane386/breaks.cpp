@@ -6,6 +6,8 @@
 
 namespace polvane {
 
+bool breaks_stop_steps() { return false; }
+
 void check_break_at(Machine& machine, BreakPoint point) {
   if (!machine.keyboard.break_requested || machine.report_status >= 0) return;
   if (point == BreakPoint::print || point == BreakPoint::read) break_stop(machine);
