@@ -9,6 +9,8 @@ namespace polvane {
 
 // PC timer figures: the input clock and the ticks of the system clock.
 inline constexpr double kTimerInputHz = 1193180.0;
+// The note player's timer runs at the input clock over 2048.
+inline constexpr double kPlayerTickUs = 2048.0 / kTimerInputHz * 1e6;
 inline constexpr std::int64_t kTicksDivisor = 65536;
 inline constexpr double kDaySeconds = 86'400.0;
 inline constexpr std::int64_t kDayUs = 86'400'000'000;

@@ -7,7 +7,7 @@
 
 namespace polvane {
 
-// Clips the segment to x 0..639, y 0..479. Returns false when nothing of it
+// Clips the segment to the screen, x 0..639, y 0..479. Returns false when nothing of it
 // is on the screen; otherwise the end points now lie on the screen.
 bool clip_segment(int& x1, int& y1, int& x2, int& y2);
 

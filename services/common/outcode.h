@@ -1,10 +1,12 @@
 // The sides of the screen an end point lies beyond, for clipping.
 #pragma once
 
+#include "platform/platform.h"
+
 namespace polvane {
 
 inline constexpr int kLeft = 1, kRight = 2, kTop = 4, kBottom = 8;
-inline constexpr int kMaxX = 639, kMaxY = 479;
+inline constexpr int kMaxX = kSurfaceWidth - 1, kMaxY = kSurfaceHeight - 1;
 
 template <typename Coordinate>
 int outcode(Coordinate x, Coordinate y) {

@@ -6,7 +6,7 @@ namespace polvane {
 namespace {
 
 // A PC's refusal beep: the timer's divisor 1331 (about 896 Hz), an eighth of a second.
-constexpr double kBeepHz = 1193180.0 / 1331.0;
+constexpr double kBeepHz = kTimerInputHz / 1331.0;
 constexpr double kBeepUs = 125'000.0;
 
 }  // namespace

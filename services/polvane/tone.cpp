@@ -12,8 +12,7 @@ namespace polvane {
 namespace {
 
 constexpr int kOctaveSixHz[12] = {4186, 4435, 4699, 4978, 5274, 5588, 5920, 6272, 6645, 7040, 7459, 7902};
-// The player's timer runs at 1 193 180 / 2048 Hz; a unit of 1/400 s is 1.5 of its ticks.
-constexpr double kPlayerTickUs = 2048.0 / kTimerInputHz * 1e6;
+// A unit of 1/400 s is 1.5 of the player's ticks.
 constexpr double kPlayerTicksPerUnit = 1.5;
 
 }  // namespace

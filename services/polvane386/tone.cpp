@@ -11,7 +11,6 @@ namespace {
 
 constexpr int kOctaveZeroDivisors[12] = {18078, 17016, 16070, 15225, 14463, 13559,
                                          12761, 12052, 11418, 10847, 10220, 9642};
-constexpr double kPlayerTickUs = 2048.0 / kTimerInputHz * 1e6;
 constexpr int kWholeNoteTicksAtTempoOne = 139'825;
 // The player gives control back while the last ten ticks of tone still sound.
 constexpr int kToneTicksAfterReturn = 10;
