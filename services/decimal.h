@@ -27,4 +27,9 @@ bool is_integral(const DecimalNumber& number);
 // Adds a typed exponent to the number's own, kept within +-`limit`.
 int clamped_exponent_sum(int own, std::int64_t typed, int limit);
 
+// The letters of a typed number count in either case.
+char upper(char c);
+// The value of a digit in `base` (up to 16), or -1 if `c` is none.
+int digit_value(char c, int base);
+
 }  // namespace polvane

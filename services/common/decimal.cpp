@@ -1,6 +1,7 @@
 #include "services/decimal.h"
 
 #include <algorithm>
+#include <cctype>
 
 namespace polvane {
 namespace {
@@ -67,6 +68,17 @@ bool is_integral(const DecimalNumber& number) {
 int clamped_exponent_sum(int own, std::int64_t typed, int limit) {
   const std::int64_t sum = std::clamp<std::int64_t>(own + typed, -limit, limit);
   return static_cast<int>(sum);
+}
+
+char upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
+
+int digit_value(char c, int base) {
+  int value = -1;
+  if (c >= '0' && c <= '9')
+    value = c - '0';
+  else if (upper(c) >= 'A' && upper(c) <= 'F')
+    value = upper(c) - 'A' + 10;
+  return value < base ? value : -1;
 }
 
 }  // namespace polvane

@@ -15,16 +15,6 @@ constexpr int kExponentLimit = 99'999;
 
 bool is_leading_blank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
 bool is_blank(char c) { return is_leading_blank(c) || c == '\r'; }
-char upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
-
-int digit_value(char c, int base) {
-  int value = -1;
-  if (c >= '0' && c <= '9')
-    value = c - '0';
-  else if (upper(c) >= 'A' && upper(c) <= 'F')
-    value = upper(c) - 'A' + 10;
-  return value < base ? value : -1;
-}
 
 // A cursor over the line that, inside a decimal number, steps over blanks.
 struct Scanner {

@@ -13,17 +13,7 @@ namespace {
 
 constexpr int kLargestExponent = 9'999;
 
-char upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-int digit_value(char c, int base) {
-  int value = -1;
-  if (is_digit(c))
-    value = c - '0';
-  else if (upper(c) >= 'A' && upper(c) <= 'F')
-    value = upper(c) - 'A' + 10;
-  return value < base ? value : -1;
-}
 
 std::int16_t radix_value(std::string_view line, std::size_t at) {
   int base = 8;
