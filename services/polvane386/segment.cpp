@@ -1,5 +1,14 @@
 // polvane386's lines: clipping in single precision through the slope and
 // intercept, and the midpoint rule with ties stepping.
+//
+// A segment and its reverse set the same pixels when both ends lie on the
+// screen; a clipped one need not. The slope and intercept go through the
+// first point, so each way round rounds crossings of its own: an end whose
+// crossing lies on a half, or within single-precision error of one, can land
+// one pixel apart along its edge, and a segment that touches the screen only
+// at a corner can be kept as that corner pixel one way and dropped the other.
+// Either way every end lies within 17/32 of a pixel of the true line, across
+// it. The program erases each segment the way it drew it, so none of this shows.
 #include "services/segment.h"
 
 #include <algorithm>
