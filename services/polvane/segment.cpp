@@ -1,5 +1,11 @@
 // polvane's lines: clipping in integers, and a rasteriser that steps the
 // minor coordinate once its fraction reaches a quarter.
+//
+// A segment and its reverse set the same pixels when at most one end lies
+// off the screen. With both ends off they need not: the second end is moved
+// from where the first one's rounding left it, so the two ways round can
+// cross an edge apart, or one keep what the other drops. The program erases
+// each segment the way it drew it, and never draws one with both ends off.
 #include "services/segment.h"
 
 #include <cstdint>
