@@ -9,6 +9,7 @@
 #include "services/keyboard.h"
 #include "services/random.h"
 #include "services/screen.h"
+#include "services/step.h"
 #include "services/stop.h"
 
 namespace polvane {

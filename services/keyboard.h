@@ -30,17 +30,6 @@ void flush_keyboard(Machine& machine);
 // Moves every key event the platform holds into the machine.
 void take_key_events(Machine& machine);
 
-// The rare part of a step: the host's events, and a waiting break request,
-// which stops polvane at once (polvane386 does not look in its steps).
-void step_events(Machine& machine);
-
-// One step of the program flow: a printed line, a drawn segment, an
-// assignment or a test. Inline, one countdown and one test: it runs for every
-// segment. A break request that a step must see sets the countdown to its end.
-inline void step(Machine& machine) {
-  if (--machine.keyboard.steps_until_events <= 0) step_events(machine);
-}
-
 std::string key_text(Keystroke keystroke);
 
 }  // namespace polvane

@@ -1,15 +1,12 @@
 #include "services/keyboard.h"
 
 #include "services/breaks.h"
+#include "services/step.h"
 #include "services/stop.h"
 #include "services/tone.h"
 
 namespace polvane {
 namespace {
-
-// Steps between two looks at the host's events: often enough that a key or
-// a closed window is noticed within microseconds, rare enough to cost nothing.
-constexpr int kStepsBetweenEvents = 64;
 
 void push_keystroke(Machine& machine, Keystroke keystroke) {
   Keyboard& keyboard = machine.keyboard;
@@ -50,16 +47,6 @@ void take_key_events(Machine& machine) {
   }
 }
 
-void step_events(Machine& machine) {
-  // At zero the events are due; below it a break request already taken
-  // ended the countdown early, and the events wait for their time again.
-  if (machine.keyboard.steps_until_events == 0) {
-    take_key_events(machine);
-  } else {
-    machine.keyboard.steps_until_events = kStepsBetweenEvents;
-  }
-  if (machine.keyboard.break_requested) check_break_at(machine, BreakPoint::step);
-}
 
 std::string key_text(Keystroke keystroke) {
   std::string text(1, static_cast<char>(keystroke.character));

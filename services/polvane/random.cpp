@@ -8,6 +8,8 @@
 
 namespace polvane {
 
+std::uint32_t initial_random_state() { return 0x050000u; }
+
 void seed_random(Machine& machine, double t) {
   if (machine.on_seed) machine.on_seed(t);
   const auto bits = bits_of<std::uint64_t>(t);

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "platform/pc_keys.h"
-#include "services/stop.h"
 #include "tests/support/machine_fixture.h"
 
 namespace polvane {
@@ -85,30 +84,6 @@ TEST_F(KeyboardTest, AFullBufferRefusesTheNextKeyWithABeep) {
     EXPECT_EQ(read_key(machine()), std::string(1, static_cast<char>('a' + i)));
   }
   EXPECT_EQ(read_key(machine()), "");
-}
-
-// A wait or a read may take a break request between two steps: polvane stops
-// at the very next step, and polvane386, which does not look in its steps,
-// goes on with its looks at the events every 64 steps as before.
-TEST_F(KeyboardTest, ABreakTakenBetweenStepsIsSeenAtTheNextStepOrNotAtAll) {
-  test.platform.inject({KeyEventKind::break_request, 0, 0});
-  take_key_events(machine());
-  test.platform.driver = [this](HeadlessMoment moment) {
-    if (moment == HeadlessMoment::blocked) press('x');  // answers polvane's closing question
-  };
-  if (is_polvane()) {
-    try {
-      step(machine());
-      ADD_FAILURE() << "the step after the break went on";
-    } catch (const ProgramExit& exit) {
-      EXPECT_EQ(exit.status, kStatusSuccess);
-    }
-    return;
-  }
-  const std::int64_t before_us = test.platform.clock_us();
-  for (int i = 0; i < 640; ++i) step(machine());
-  EXPECT_EQ(test.platform.clock_us() - before_us, 10 * HeadlessPlatform::kEventCheckCostUs);
-  EXPECT_TRUE(machine().keyboard.break_requested);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "services/keyboard.h"
 #include "services/screen.h"
 #include "services/segment.h"
+#include "services/step.h"
 #include "services/stop.h"
 
 namespace polvane {
