@@ -37,7 +37,8 @@ done
 
 # A key typed before the title's wait does not end it: the script runs out there.
 status=0
-"$bin/polvane-headless" --program polvane --keys '<Esc>' --out "$work/title" || status=$?
+printf 'keys <Esc>\n' > "$work/early.script"
+"$bin/polvane-headless" --program polvane --script "$work/early.script" --out "$work/title" || status=$?
 [ "$status" -eq 124 ] || fail "script ran out: status $status, not 124"
 [ "$(tail -n 1 "$work/title/events.log" | cut -d' ' -f2-)" = "exit script-exhausted" ] || fail "no script-exhausted"
 [ "$(sed -n 1p "$work/title/final.txt")" = "afvlakking van een N-polygoon" ] || fail "title: final.txt row 1"
@@ -70,6 +71,14 @@ printf 'wait\nkeys x\nwait\nkeys -5<Enter>5<Enter>\n' > "$work/negative.script"
   || status=$?
 [ "$status" -eq 9 ] || fail "negative bound: status $status, not 9"
 grep -q 'console Error 9 at pgm-ctr: 757' "$work/err/events.log" || fail "negative bound: no console line"
+# --keys starts typing when the title waits: it can walk a whole run, two counts and the end.
+status=0
+"$bin/polvane-headless" --program polvane --keys ' 15<Enter>40<Enter>x ' --out "$work/walk" || status=$?
+[ "$status" -eq 0 ] || fail "--keys walk: status $status, not 0"
+[ "$(grep -c ' seed ' "$work/walk/events.log")" -eq 1 ] && [ "$(tail -n 1 "$work/walk/events.log" | cut -d' ' -f2-)" = "exit 0" ] \
+  || fail "--keys walk: $(tail -n 2 "$work/walk/events.log")"
+head -n 1 "$work/walk/final.txt" | grep -q '^ 18  points' || fail "--keys walk: not ended in the second count"
+
 # keys types as a person does, each key once the buffer has room; burst puts them in at once.
 digits=1234567890123456789012345678901234567890
 for step in keys burst; do

@@ -96,8 +96,11 @@ int record(int argc, char** argv) {
       have_script = true;
       std::string error;
       if (option == "--keys") {
+        // The script `wait` then `keys TEXT`: typing starts once the title waits,
+        // since a key typed before that wait does not end it.
         polvane::ScriptError key_error;
-        if (!polvane::parse_script_line("keys " + value, 1, script, key_error)) {
+        if (!polvane::parse_script_line("wait", 1, script, key_error) ||
+            !polvane::parse_script_line("keys " + value, 2, script, key_error)) {
           return usage("--keys: " + key_error.message);
         }
       } else if (!read_script(value, script, error)) {
