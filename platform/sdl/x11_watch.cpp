@@ -17,8 +17,15 @@ char lost_message_prefix[128] = "";
 std::atomic<unsigned long> watched_window{0};
 XErrorHandler earlier_error_handler = nullptr;
 
-// Only what is safe wherever Xlib calls from: write and _exit.
+std::atomic<bool> ending{false};
+
+// Only what is safe wherever Xlib calls from: write and _exit. Two threads
+// may meet the loss at once (the window's and the GL driver's connection):
+// the first tells it and ends the process, the other waits for that.
 [[noreturn]] void end_for_lost_display(const char* what) {
+  if (ending.exchange(true)) {
+    for (;;) pause();
+  }
   const auto say = [](const char* text) { (void)!write(STDERR_FILENO, text, std::strlen(text)); };
   say(lost_message_prefix);
   say(what);
