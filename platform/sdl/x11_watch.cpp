@@ -20,7 +20,7 @@ XErrorHandler earlier_error_handler = nullptr;
 std::atomic<bool> ending{false};
 
 // Only what is safe wherever Xlib calls from: write and _exit. Two threads
-// may meet the loss at once (the window's and the GL driver's connection):
+// may meet the loss at once, each in its own call into Xlib:
 // the first tells it and ends the process, the other waits for that.
 [[noreturn]] void end_for_lost_display(const char* what) {
   if (ending.exchange(true)) {
