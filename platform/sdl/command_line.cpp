@@ -3,10 +3,12 @@
 #include <charconv>
 #include <optional>
 
+#include "platform/pace.h"
+
 namespace polvane {
 namespace {
 
-enum class Option { fullscreen, scale, help, version };
+enum class Option { fullscreen, scale, pace, help, version };
 enum class Value { none, required };
 
 // Every option once: the parser and the help are both made from this table.
@@ -19,11 +21,15 @@ struct OptionSpec {
 };
 
 static_assert(kLargestScale == 8, "the help for --scale names the largest scale");
+static_assert(kLargestPace == 100'000, "the help for --pace names the largest pace");
 constexpr OptionSpec kOptions[] = {
     {"fullscreen", Option::fullscreen, Value::none, "", "start fullscreen"},
     {"scale", Option::scale, Value::required, "N",
      "open the window at N times 640 x 480 (N from 1 to 8);\n"
      "without it, at twice the size where the desktop has room"},
+    {"pace", Option::pace, Value::required, "P",
+     "at most P passes a second (1 to 100000), to watch small\n"
+     "polylines straighten; max, the default: as fast as it goes"},
     {"help", Option::help, Value::none, "", "show this help and exit"},
     {"version", Option::version, Value::none, "", "show the name and version and exit"},
 };
@@ -121,6 +127,12 @@ CommandLine parse_command_line(std::string_view program, int argc, const char* c
         result.window.scale = *scale;
         break;
       }
+      case Option::pace: {
+        const std::optional<int> pace = parse_pace(value);
+        if (!pace) return usage_error(program, option_name + " takes max or passes a second, 1 to 100000");
+        result.window.pace = *pace;
+        break;
+      }
       case Option::help: result.action = CommandLineAction::show_help; return result;
       case Option::version: result.action = CommandLineAction::show_version; return result;
     }
@@ -130,7 +142,7 @@ CommandLine parse_command_line(std::string_view program, int argc, const char* c
 }
 
 std::string usage_text(std::string_view program) {
-  std::string text = "Usage: " + std::string(program) + " [--fullscreen] [--scale N]\n";
+  std::string text = "Usage: " + std::string(program) + " [--fullscreen] [--scale N] [--pace P]\n";
   text +=
       "Draws a jagged polyline on a 640 x 480 screen in 16 colours and straightens it,\n"
       "live, by repeated neighbour averaging.\n"

@@ -65,6 +65,7 @@ class SdlPlatform final : public Platform {
   // returns whether a key event waits.
   enum class WakeOn { frame_wanted, window_shown };
   bool sleep_for_news(std::int64_t wake_us, WakeOn until);
+  void wait_for_next_pass();
   void request_screen_change(ScreenRequest request);
   // The main thread.
   void keep_window();
@@ -80,6 +81,7 @@ class SdlPlatform final : public Platform {
 
   std::string title_;
   WindowOptions options_;
+  std::int64_t next_pass_us_ = 0;  // steady clock; with a pace, when the next pass may begin
   std::unique_ptr<SdlShared> shared_;
   HostSignals signals_;
   std::int64_t start_local_us_ = 0;

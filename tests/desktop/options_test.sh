@@ -19,7 +19,7 @@ run() {  # run PROGRAM ARGUMENTS...
 }
 
 for program in polvane polvane386; do
-  usage_line="Usage: $program [--fullscreen] [--scale N]"
+  usage_line="Usage: $program [--fullscreen] [--scale N] [--pace P]"
 
   run "$program" --help
   if [ "$status" = 0 ] && [ "$(head -n 1 "$work/out")" = "$usage_line" ] && grep -q -- '--scale N' "$work/out" \

@@ -143,9 +143,21 @@ status=0
   2>"$work/movie3.err" || status=$?
 [ "$status" -eq 1 ] && grep -q "cannot write /dev/full" "$work/movie3.err" || fail "movie to a full disk: status $status"
 
+# --pace P: each pass takes 1/P s of virtual time, so 100 passes, 99 gaps, take 0.99 s more at 50
+# a second than at 100; without it the run is as it always was.
+printf 'wait\nkeys x\nwait\nkeys 5<Enter>5<Enter>\npasses 100\nkeys <Space>\n' > "$work/pace.script"
+for pace in 50 100 max; do
+  "$bin/polvane-headless" --program polvane --script "$work/pace.script" --out "$work/pace-$pace" --pace "$pace" \
+    || fail "--pace $pace: status $?"
+done
+"$bin/polvane-headless" --program polvane --script "$work/pace.script" --out "$work/pace-none" || fail "no pace: status $?"
+end_of() { tail -n 1 "$work/pace-$1/events.log" | cut -d' ' -f1 | tr -d .; }
+[ $(( 10#$(end_of 50) - 10#$(end_of 100) )) -eq 990000 ] || fail "--pace: $(end_of 50) at 50/s, $(end_of 100) at 100/s"
+cmp -s "$work/pace-max/events.log" "$work/pace-none/events.log" || fail "--pace max changed the run"
+
 # Mistakes in the call are told, the script's bytes escaped.
 for call in "--script $work" "--out ''" "--limit 0" "--limit x" "--movie ''" "--movie-fps 25" \
-  "--movie x.gif --movie-fps 0" "--movie x.gif --movie-passes 0"; do
+  "--movie x.gif --movie-fps 0" "--movie x.gif --movie-passes 0" "--pace 0" "--pace 100001" "--pace fast"; do
   status=0
   eval "\"$bin/polvane-headless\" --program polvane $call" 2>/dev/null || status=$?
   [ "$status" -eq 2 ] || fail "$call: status $status, not 2"

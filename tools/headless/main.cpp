@@ -7,8 +7,10 @@
 #include <filesystem>
 #include <fstream>
 #include <new>
+#include <optional>
 #include <string>
 
+#include "platform/pace.h"
 #include "tools/headless/movie.h"
 #include "tools/headless/movie_pace.h"
 #include "tools/headless/output_files.h"
@@ -83,7 +85,8 @@ int record(int argc, char** argv) {
     if (option == "--program") {
       continue;  // chosen by the front; this recorder runs the program it was built with
     } else if (option == "--time") {
-      if (!parse_seconds(value, 0, 86'400, seconds)) return usage("--time takes seconds since midnight, 0 to below 86400");
+      if (!parse_seconds(value, 0, 86'400, seconds))
+        return usage("--time takes seconds since midnight, 0 to below 86400");
       options.start_us = static_cast<std::int64_t>(std::llround(seconds * 1e6));
     } else if (option == "--limit") {
       // Up to a year of virtual time: far beyond any run, well inside the clock's range.
@@ -106,6 +109,11 @@ int record(int argc, char** argv) {
       } else if (!read_script(value, script, error)) {
         return usage(error);
       }
+    } else if (option == "--pace") {
+      const std::optional<int> passes_a_second = polvane::parse_pace(value);
+      if (!passes_a_second) return usage("--pace takes max or passes a second, 1 to 100000");
+      options.pace = *passes_a_second;
+      pace.passes_in_run_time = options.pace > 0;
     } else if (option == "--movie") {
       if (value.empty()) return usage("--movie takes a file name");
       movie_path = value;

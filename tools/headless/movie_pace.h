@@ -3,6 +3,7 @@
 // Outside the passes the movie keeps the run's own time, so a screen that
 // waits a second is shown for a second. In the passes it shows every P-th
 // pass for 1/F of a second: as fast as they are drawn they would be a blur.
+// A paced run's passes are slow enough to keep the run's time throughout.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +23,7 @@ struct MoviePace {
   std::int64_t last_elapsed_us = 0;  // the run's time at the last frame
   std::int64_t passes = 0;           // passes since the last frame in the passes
   bool in_passes = false;
+  bool passes_in_run_time = false;  // a paced run: its passes keep the run's own time too
 };
 
 // A whole picture at `elapsed_us` of the run, just after a pass or not: the

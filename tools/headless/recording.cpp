@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <deque>
 #include <functional>
-#include <string_view>
 #include <optional>
+#include <string_view>
 
 #include "app/program.h"
 #include "platform/headless/headless_platform.h"
@@ -93,6 +93,7 @@ struct ScriptDriver {
   std::int64_t advance_until_us = 0;
   std::deque<std::string_view> typing{};  // key texts still being typed, the first from `typed_up_to`
   std::size_t typed_up_to = 0;
+  std::int64_t next_pass_us = 0;  // with a pace, when the next pass may begin
 
   std::int64_t elapsed_us() const { return platform.clock_us() - options.start_us; }
   std::int64_t limit_at_us() const { return options.start_us + options.limit_us; }
@@ -128,6 +129,16 @@ struct ScriptDriver {
       }
       if (!fits) return;
     }
+  }
+
+  // With a pace, the clock moves on at each poll until the next pass is due,
+  // as the desktop's waits there; a pass longer than the pace starts it anew.
+  void pace_the_passes() {
+    if (options.pace <= 0) return;
+    const std::int64_t period_us = (1'000'000 + options.pace / 2) / options.pace;
+    if (next_pass_us < platform.clock_us() - period_us) next_pass_us = platform.clock_us();
+    platform.advance_to(std::min(next_pass_us, limit_at_us()));
+    next_pass_us += period_us;
   }
 
   // Runs acting steps up to the next waiting one.
@@ -172,7 +183,10 @@ struct ScriptDriver {
 
   void on_moment(HeadlessMoment moment) {
     if (platform.clock_us() >= limit_at_us()) throw LimitReached{};
-    if (moment == HeadlessMoment::empty_poll) frame(FrameMoment::pass);
+    if (moment == HeadlessMoment::empty_poll) {
+      pace_the_passes();
+      frame(FrameMoment::pass);
+    }
     if (moment == HeadlessMoment::blocked) frame(FrameMoment::wait);
     const bool blocked = moment == HeadlessMoment::blocked;
     for (;;) {
@@ -199,13 +213,15 @@ Recording record_run(const std::vector<ScriptStep>& script, const RecordingOptio
   HeadlessPlatform platform(options.start_us);
   auto machine = std::make_unique<Machine>(platform);
   EventLog events{options.start_us, [&](std::string line) {
-                     if (options.on_event) {
-                       options.on_event(line);
-                     } else {
-                       recording.events.push_back(std::move(line));
-                     }
-                   }};
-  const auto log = [&](std::int64_t time_us, std::string text) { events.add(time_us, std::move(text), platform.clock_us()); };
+                    if (options.on_event) {
+                      options.on_event(line);
+                    } else {
+                      recording.events.push_back(std::move(line));
+                    }
+                  }};
+  const auto log = [&](std::int64_t time_us, std::string text) {
+    events.add(time_us, std::move(text), platform.clock_us());
+  };
 
   ScriptDriver driver{script, options, platform, *machine, recording};
   machine->on_seed = [&](double t) { log(platform.clock_us(), "seed " + shortest(t)); };

@@ -31,6 +31,7 @@ enum class FrameMoment {
 struct RecordingOptions {
   std::int64_t start_us = kDefaultStartUs;  // the time of day the run starts at
   std::int64_t limit_us = kDefaultLimitUs;  // virtual time the run may take
+  int pace = 0;  // passes a second at most, each then taking 1/pace s of virtual time; 0: no pace
   // Each picture as it is taken; without it the run keeps them in `snapshots`.
   std::function<void(const std::string& name, const Surface& surface)> on_snap{};
   // Each line of the event log as it comes; without it the run keeps them in `events`.

@@ -5,7 +5,7 @@ namespace polvane {
 
 inline constexpr char kRecorderUsage[] =
     "usage: polvane-headless --program polvane|polvane386 [--time SECONDS] "
-    "[--script FILE | --keys TEXT] [--out DIR] [--limit SECONDS]\n"
+    "[--script FILE | --keys TEXT] [--out DIR] [--limit SECONDS] [--pace P]\n"
     "       [--movie FILE.gif [--movie-fps F] [--movie-passes P]]\n";
 
 }  // namespace polvane

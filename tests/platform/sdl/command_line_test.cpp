@@ -27,6 +27,7 @@ struct Case {
   CommandLineAction action;
   bool fullscreen;
   int scale;
+  int pace = 0;
 };
 
 TEST(CommandLine, ReadsOptions) {
@@ -47,6 +48,10 @@ TEST(CommandLine, ReadsOptions) {
       {{"--version"}, kVersion, false, 0},
       {{"--fullscreen", "--version", "--bogus"}, kVersion, true, 0},  // acted on where it stands
       {{"stray", "--help"}, kHelp, false, 0},                         // every option before any argument
+      {{"--pace", "200"}, kRun, false, 0, 200},
+      {{"--pace=1", "--pace=100000"}, kRun, false, 0, 100'000},
+      {{"--pace=40", "--pace=max"}, kRun, false, 0, 0},  // as fast as it goes, again
+      {{"--p", "7", "--scale=2"}, kRun, false, 2, 7},
   };
   for (const Case& c : cases) {
     const CommandLine result = parse("polvane", c.arguments);
@@ -54,6 +59,7 @@ TEST(CommandLine, ReadsOptions) {
     EXPECT_EQ(result.action, c.action);
     EXPECT_EQ(result.window.fullscreen, c.fullscreen);
     EXPECT_EQ(result.window.scale, c.scale);
+    EXPECT_EQ(result.window.pace, c.pace);
     EXPECT_EQ(result.error, "");
   }
 }
@@ -65,6 +71,7 @@ struct ErrorCase {
 
 TEST(CommandLine, RefusesWhatItDoesNotTake) {
   constexpr const char* kScale = "--scale takes a whole number from 1 to 8";
+  constexpr const char* kPace = "--pace takes max or passes a second, 1 to 100000";
   const ErrorCase cases[] = {
       {{"--foo"}, "unrecognized option '--foo'"},
       {{"--foo=bar"}, "unrecognized option '--foo=bar'"},
@@ -91,6 +98,12 @@ TEST(CommandLine, RefusesWhatItDoesNotTake) {
       {{"--fullscreen", "a", "b"}, "unexpected argument 'a'"},
       {{"--", "--help"}, "unexpected argument '--help'"},
       {{"--scale=0", "--help"}, kScale},
+      {{"--pace", "0"}, kPace},
+      {{"--pace=100001"}, kPace},
+      {{"--pace=fast"}, kPace},
+      {{"--pace=MAX"}, kPace},
+      {{"--pace="}, kPace},
+      {{"--pace"}, "option '--pace' requires an argument"},
   };
   for (const ErrorCase& c : cases) {
     const CommandLine result = parse("polvane386", c.arguments);
@@ -107,9 +120,9 @@ TEST(CommandLine, UsageNamesTheProgramEveryOptionAndTheWindowKeys) {
     std::istringstream lines(usage);
     std::string line;
     std::getline(lines, line);
-    EXPECT_EQ(line, "Usage: " + std::string(program) + " [--fullscreen] [--scale N]");
-    for (const char* named :
-         {"\n  --fullscreen ", "\n  --scale N ", "\n  --help ", "\n  --version ", "\n  Alt+Enter ", "\n  PrtSc "}) {
+    EXPECT_EQ(line, "Usage: " + std::string(program) + " [--fullscreen] [--scale N] [--pace P]");
+    for (const char* named : {"\n  --fullscreen ", "\n  --scale N ", "\n  --pace P ", "\n  --help ", "\n  --version ",
+                              "\n  Alt+Enter ", "\n  PrtSc "}) {
       EXPECT_NE(usage.find(named), std::string::npos) << named;
     }
     while (std::getline(lines, line)) EXPECT_LE(line.size(), 80u) << line;
