@@ -167,6 +167,7 @@ window.polvane = (function () {
     screen.focus();
     showRate();
     Module.callMain([]);
+    Module._polvane_set_pace(Number(document.getElementById("pace").value));
     if (page.benchmarking) benchmark();
   };
 
@@ -182,6 +183,11 @@ window.polvane = (function () {
     document.getElementById("break").addEventListener("click", () => { Module._polvane_break(); screen.focus(); });
     document.getElementById("fullscreen").addEventListener("click", () => { page.toggleFullscreen(); screen.focus(); });
     document.getElementById("again").addEventListener("click", () => location.reload());
+    document.getElementById("pace").addEventListener("change", (event) => {
+      // Before the start the value is read when the program begins.
+      if (page.status === null && Module._polvane_set_pace) Module._polvane_set_pace(Number(event.target.value));
+      screen.focus();
+    });
   });
 
   return page;

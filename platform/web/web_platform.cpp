@@ -128,7 +128,7 @@ void WebPlatform::show_surface() {
   shown_generation_ = surface_->generation;
 }
 
-void WebPlatform::yield_to_browser(int sleep_ms) {
+void WebPlatform::yield_to_browser(double sleep_ms) {
   show_surface();
   js_wait(sleep_ms);
   last_yield_us_ = elapsed_us();
@@ -156,7 +156,26 @@ bool WebPlatform::next_key_event(KeyEvent& event) {
 
 void WebPlatform::note_empty_poll() {
   ++empty_polls_;
-  if (elapsed_us() - last_yield_us_ >= kYieldEveryUs) yield_to_browser(0);
+  if (pace_ > 0) {
+    wait_for_next_pass();
+  } else if (elapsed_us() - last_yield_us_ >= kYieldEveryUs) {
+    yield_to_browser(0);
+  }
+}
+
+// The browser has its turn until the next pass is due; a key ends it early.
+void WebPlatform::wait_for_next_pass() {
+  const double period_ms = 1000.0 / pace_;
+  const double now = emscripten_get_now();
+  // Late (a long pass, a hidden tab): the pace starts again from now.
+  if (next_pass_ms_ < now - period_ms) next_pass_ms_ = now;
+  const double wait_ms = next_pass_ms_ - now;
+  next_pass_ms_ += period_ms;
+  if (wait_ms > 0 && events_.empty()) {
+    yield_to_browser(wait_ms);
+  } else if (elapsed_us() - last_yield_us_ >= kYieldEveryUs) {
+    yield_to_browser(0);
+  }
 }
 
 void WebPlatform::wait_for_key_event(std::int64_t deadline_us) {
@@ -188,6 +207,11 @@ void WebPlatform::write_console_line(std::string_view text) {
 // The page's Break button: Ctrl+Break for keyboards without a Pause key.
 extern "C" EMSCRIPTEN_KEEPALIVE void polvane_break() {
   if (polvane::the_platform != nullptr) polvane::the_platform->deliver({polvane::KeyEventKind::break_request, 0, 0});
+}
+
+// The page's pace control: at most so many passes a second, 0 for full speed.
+extern "C" EMSCRIPTEN_KEEPALIVE void polvane_set_pace(int passes_a_second) {
+  if (polvane::the_platform != nullptr) polvane::the_platform->set_pace(passes_a_second);
 }
 
 // The page's pass counter, for its rate and the benchmark mode.

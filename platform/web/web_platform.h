@@ -38,11 +38,14 @@ class WebPlatform final : public Platform {
 
   // Empty polls so far: one a pass, as the headless machine counts them.
   std::uint64_t empty_polls() const { return empty_polls_; }
+  // At most so many passes a second; 0: as fast as the browser allows.
+  void set_pace(int passes_a_second) { pace_ = passes_a_second; }
 
  private:
   std::int64_t elapsed_us() const;
   // Shows the surface if it changed and gives the browser its turn.
-  void yield_to_browser(int sleep_ms);
+  void yield_to_browser(double sleep_ms);
+  void wait_for_next_pass();
   void show_surface();
 
   const Surface* surface_ = nullptr;
@@ -54,6 +57,8 @@ class WebPlatform final : public Platform {
   double start_ms_ = 0.0;
   std::int64_t last_yield_us_ = 0;
   std::uint64_t empty_polls_ = 0;
+  int pace_ = 0;
+  double next_pass_ms_ = 0;
 };
 
 }  // namespace polvane

@@ -151,6 +151,16 @@ def test_polvane(driver, base, bin_dir, work):
     time.sleep(0.5)
     passes = driver.execute_script("return window.polvane.passes()") - before
     check(f"polvane: the passes run ({passes:.0f} in half a second)", passes >= 10)
+    # The pace control holds the passes to at most 10 a second; they go on.
+    driver.execute_script("const pace = document.getElementById('pace'); pace.value = '10';"
+                          "pace.dispatchEvent(new Event('change'));")
+    time.sleep(0.3)
+    before = driver.execute_script("return window.polvane.passes()")
+    time.sleep(2)
+    passes = driver.execute_script("return window.polvane.passes()") - before
+    check(f"polvane: at the pace of 10 a second, {passes:.0f} passes in 2 s", 1 <= passes <= 22)
+    driver.execute_script("const pace = document.getElementById('pace'); pace.value = '0';"
+                          "pace.dispatchEvent(new Event('change'));")
     type_keys(driver, "a")
     shows(driver, pictures["second"], "polvane: a key moves on to 2421 points", 100, 16)
     type_keys(driver, " ")
