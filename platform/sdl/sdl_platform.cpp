@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "platform/sdl/quiet_libraries.h"
+#include "platform/sdl/report_box.h"
 #include "platform/sdl/screenshot.h"
 #include "platform/sdl/x11_watch.h"
 
@@ -98,6 +99,8 @@ int SdlPlatform::run(const std::function<int(Platform&)>& program) {
   program_thread.join();
   stop_watching_x11_window();
   destroy_window(window_);
+  // The thread has ended: what it wrote to the terminal is ours to read.
+  if (!console_lines_.empty() && report_box_wanted()) show_report_box(title_, console_lines_);
   return status;
 }
 
@@ -398,6 +401,7 @@ void SdlPlatform::play_note(double freq_hz, double tone_us, double rest_us) {
 void SdlPlatform::stop_sound() { stop_square_wave(audio_); }
 
 void SdlPlatform::write_console_line(std::string_view text) {
+  console_lines_.emplace_back(text);
   const bool colour = isatty(STDERR_FILENO) != 0;
   std::fprintf(stderr, "%s%.*s%s\n", colour ? "\x1b[37m" : "", static_cast<int>(text.size()), text.data(),
                colour ? "\x1b[0m" : "");

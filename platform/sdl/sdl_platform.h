@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/platform.h"
 #include "platform/sdl/host_signals.h"
@@ -81,7 +82,8 @@ class SdlPlatform final : public Platform {
 
   std::string title_;
   WindowOptions options_;
-  std::int64_t next_pass_us_ = 0;  // steady clock; with a pace, when the next pass may begin
+  std::int64_t next_pass_us_ = 0;
+  std::vector<std::string> console_lines_;  // the program's thread's, for a report box once it ended  // steady clock; with a pace, when the next pass may begin
   std::unique_ptr<SdlShared> shared_;
   HostSignals signals_;
   std::int64_t start_local_us_ = 0;

@@ -60,6 +60,8 @@ start_x() {  # start_x SIZE [bare]
 start_x 1024x768
 export DISPLAY=$display_name
 export SDL_AUDIODRIVER=dummy
+# The report box waits for a person; one test below lets it come.
+export POLVANE_NO_MESSAGE_BOX=1
 
 # Starts a program; sets $pid and $window once its window is up. Its
 # standard error goes to $work/PROGRAM.err. The settings are env's.
@@ -323,6 +325,28 @@ if start polvane -u SDL_AUDIODRIVER -u XDG_RUNTIME_DIR; then
   kill -TERM "$pid"; stop_status
   [ "$status" = 0 ] && [ ! -s "$work/polvane.err" ] && pass "polvane: a quiet start" ||
     fail "polvane: start said: $(head -n 3 "$work/polvane.err" | tr '\n' ' ')"
+fi
+
+# Started with no terminal, polvane386's report also comes in a box once the window has gone,
+# titled with it; Return closes it and the status is the error's.
+if start polvane386 -u POLVANE_NO_MESSAGE_BOX; then
+  leave_title; xdotool type 29790; xdotool key Return; xdotool type 29790; xdotool key Return
+  # Its title is UTF-8, which xdotool's search does not read; the window tree lists it.
+  box=""
+  for _ in $(seq 50); do
+    box=$(xwininfo -root -tree | awk '/"polvane386: Error 6 at pgm-ctr: 503"/ {print $1; exit}')
+    [ -n "$box" ] && break; sleep 0.2
+  done
+  if [ -n "$box" ]; then
+    pass "polvane386: the report comes in a box of its own"
+    xdotool windowfocus --sync "$box" 2>/dev/null; xdotool key Return
+  else
+    fail "polvane386: no report box"
+  fi
+  stop_status
+  [ "$status" = 6 ] && grep -q "^Error 6 at pgm-ctr: 503" "$work/polvane386.err" &&
+    pass "polvane386: Return closes the box, status 6, the report on standard error too" ||
+    fail "polvane386: after the box: status $status, $(cat "$work/polvane386.err")"
 fi
 
 # Signals in the middle of the passes, again and again: each run ends cleanly
