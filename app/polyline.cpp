@@ -19,7 +19,7 @@ constexpr std::uint8_t kBackground = 0;
 
 // Storing a real into an integer: nearest, halves to even. The columns are
 // exact in double precision (multiples of 2^-31 times 320, or halves).
-std::int16_t store_rounded(double value) { return static_cast<std::int16_t>(std::nearbyint(value)); }
+std::int16_t store_rounded(double value) { return static_cast<std::int16_t>(round_half_even(value)); }
 
 std::unique_ptr<std::int16_t[]> zeroed_array(std::size_t size) {
   return std::unique_ptr<std::int16_t[]>(new (std::nothrow) std::int16_t[size]());

@@ -1,6 +1,7 @@
 // Integer arithmetic of the program flow, with each program's overflow rule.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include "services/machine.h"
@@ -12,6 +13,11 @@ namespace polvane {
 // stops with error 6 at once; polvane386 leaves `target` as it was and
 // reports the overflow at the next printed number.
 void assign_checked(Machine& machine, std::int32_t value, std::int16_t& target, ErrorPlace place);
+
+// Storing a real into an integer: the nearest, halves to even (the
+// floating-point unit's own rounding, which the programs never change).
+inline long round_half_even(double value) { return std::lrint(value); }
+inline long round_half_even(float value) { return std::lrint(value); }
 
 // Quotient rounded down, towards minus infinity.
 constexpr std::int32_t floor_divide(std::int32_t a, std::int32_t b) {

@@ -14,15 +14,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "services/arithmetic.h"
 #include "services/common/outcode.h"
 #include "services/common/raster.h"
 
 namespace polvane {
-namespace {
-
-int round_half_even(float value) { return static_cast<int>(std::nearbyint(value)); }
-
-}  // namespace
 
 bool clip_segment(int& x1, int& y1, int& x2, int& y2) {
   float from_x = static_cast<float>(x1), from_y = static_cast<float>(y1);
@@ -60,10 +56,10 @@ bool clip_segment(int& x1, int& y1, int& x2, int& y2) {
     }
     (first ? code1 : code2) = outcode(x, y);
   }
-  x1 = round_half_even(from_x);
-  y1 = round_half_even(from_y);
-  x2 = round_half_even(to_x);
-  y2 = round_half_even(to_y);
+  x1 = static_cast<int>(round_half_even(from_x));
+  y1 = static_cast<int>(round_half_even(from_y));
+  x2 = static_cast<int>(round_half_even(to_x));
+  y2 = static_cast<int>(round_half_even(to_y));
   return true;
 }
 
