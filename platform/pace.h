@@ -3,6 +3,7 @@
 // recorder's.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -12,5 +13,16 @@ inline constexpr int kLargestPace = 100'000;
 
 // "max" is 0, as fast as the machine allows; else passes a second, 1 to kLargestPace.
 std::optional<int> parse_pace(std::string_view text);
+
+// When each pass may begin, at most `pace` a second.
+struct PassClock {
+  int pace = 0;  // 0: as fast as the machine allows
+  std::int64_t next_us = 0;
+};
+
+// At the poll after a pass, at `now_us`: when the next pass may begin. One
+// period after the one before, or now when the passes fell behind (a long
+// pass, a hidden window), which starts the pace anew.
+std::int64_t next_pass_due_us(PassClock& clock, std::int64_t now_us);
 
 }  // namespace polvane

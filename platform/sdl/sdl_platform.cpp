@@ -365,21 +365,17 @@ void SdlPlatform::note_empty_poll() {
     if (sleep_for_news(kNever, WakeOn::window_shown)) return;
     close_audio_once_quiet(steady_us());
   }
-  if (options_.pace > 0) wait_for_next_pass();
+  if (pass_clock_.pace > 0) wait_for_next_pass();
 }
 
 // Sleeps until the next pass is due; a key or a break wakes it at once, and
 // the pass after it comes now.
 void SdlPlatform::wait_for_next_pass() {
-  const std::int64_t period_us = (1'000'000 + options_.pace / 2) / options_.pace;
-  const std::int64_t now = steady_us();
-  // Late (a long pass, a minimised window): the pace starts again from now.
-  if (next_pass_us_ < now - period_us) next_pass_us_ = now;
-  while (steady_us() < next_pass_us_) {
-    if (sleep_for_news(next_pass_us_, WakeOn::frame_wanted)) break;
+  const std::int64_t due_us = next_pass_due_us(pass_clock_, steady_us());
+  while (steady_us() < due_us) {
+    if (sleep_for_news(due_us, WakeOn::frame_wanted)) break;
     offer_frame();
   }
-  next_pass_us_ += period_us;
 }
 
 void SdlPlatform::wait_for_key_event(std::int64_t deadline_us) {

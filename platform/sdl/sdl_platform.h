@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/pace.h"
 #include "platform/platform.h"
 #include "platform/sdl/host_signals.h"
 #include "platform/sdl/sdl_audio.h"
@@ -82,8 +83,8 @@ class SdlPlatform final : public Platform {
 
   std::string title_;
   WindowOptions options_;
-  std::int64_t next_pass_us_ = 0;
-  std::vector<std::string> console_lines_;  // the program's thread's, for a report box once it ended  // steady clock; with a pace, when the next pass may begin
+  PassClock pass_clock_{options_.pace};     // on the steady clock
+  std::vector<std::string> console_lines_;  // the program's thread's, for a report box once it ended
   std::unique_ptr<SdlShared> shared_;
   HostSignals signals_;
   std::int64_t start_local_us_ = 0;

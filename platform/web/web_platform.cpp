@@ -156,7 +156,7 @@ bool WebPlatform::next_key_event(KeyEvent& event) {
 
 void WebPlatform::note_empty_poll() {
   ++empty_polls_;
-  if (pace_ > 0) {
+  if (pass_clock_.pace > 0) {
     wait_for_next_pass();
   } else if (elapsed_us() - last_yield_us_ >= kYieldEveryUs) {
     yield_to_browser(0);
@@ -165,14 +165,10 @@ void WebPlatform::note_empty_poll() {
 
 // The browser has its turn until the next pass is due; a key ends it early.
 void WebPlatform::wait_for_next_pass() {
-  const double period_ms = 1000.0 / pace_;
-  const double now = emscripten_get_now();
-  // Late (a long pass, a hidden tab): the pace starts again from now.
-  if (next_pass_ms_ < now - period_ms) next_pass_ms_ = now;
-  const double wait_ms = next_pass_ms_ - now;
-  next_pass_ms_ += period_ms;
-  if (wait_ms > 0 && events_.empty()) {
-    yield_to_browser(wait_ms);
+  const std::int64_t now_us = elapsed_us();
+  const std::int64_t wait_us = next_pass_due_us(pass_clock_, now_us) - now_us;
+  if (wait_us > 0 && events_.empty()) {
+    yield_to_browser(static_cast<double>(wait_us) / 1000.0);
   } else if (elapsed_us() - last_yield_us_ >= kYieldEveryUs) {
     yield_to_browser(0);
   }

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/pace.h"
 #include "platform/platform.h"
 
 namespace polvane {
@@ -39,7 +40,7 @@ class WebPlatform final : public Platform {
   // Empty polls so far: one a pass, as the headless machine counts them.
   std::uint64_t empty_polls() const { return empty_polls_; }
   // At most so many passes a second; 0: as fast as the browser allows.
-  void set_pace(int passes_a_second) { pace_ = passes_a_second; }
+  void set_pace(int passes_a_second) { pass_clock_.pace = passes_a_second; }
 
  private:
   std::int64_t elapsed_us() const;
@@ -57,8 +58,7 @@ class WebPlatform final : public Platform {
   double start_ms_ = 0.0;
   std::int64_t last_yield_us_ = 0;
   std::uint64_t empty_polls_ = 0;
-  int pace_ = 0;
-  double next_pass_ms_ = 0;
+  PassClock pass_clock_;  // on elapsed_us()
 };
 
 }  // namespace polvane

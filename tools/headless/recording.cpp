@@ -11,6 +11,7 @@
 
 #include "app/program.h"
 #include "platform/headless/headless_platform.h"
+#include "platform/pace.h"
 #include "services/machine.h"
 
 namespace polvane {
@@ -93,7 +94,7 @@ struct ScriptDriver {
   std::int64_t advance_until_us = 0;
   std::deque<std::string_view> typing{};  // key texts still being typed, the first from `typed_up_to`
   std::size_t typed_up_to = 0;
-  std::int64_t next_pass_us = 0;  // with a pace, when the next pass may begin
+  PassClock passes{options.pace};
 
   std::int64_t elapsed_us() const { return platform.clock_us() - options.start_us; }
   std::int64_t limit_at_us() const { return options.start_us + options.limit_us; }
@@ -134,11 +135,7 @@ struct ScriptDriver {
   // With a pace, the clock moves on at each poll until the next pass is due,
   // as the desktop's waits there; a pass longer than the pace starts it anew.
   void pace_the_passes() {
-    if (options.pace <= 0) return;
-    const std::int64_t period_us = (1'000'000 + options.pace / 2) / options.pace;
-    if (next_pass_us < platform.clock_us() - period_us) next_pass_us = platform.clock_us();
-    platform.advance_to(std::min(next_pass_us, limit_at_us()));
-    next_pass_us += period_us;
+    if (passes.pace > 0) platform.advance_to(std::min(next_pass_due_us(passes, platform.clock_us()), limit_at_us()));
   }
 
   // Runs acting steps up to the next waiting one.
