@@ -93,6 +93,26 @@ def type_keys(driver, *keys):
     ActionChains(driver).send_keys(*keys).perform()
 
 
+def passes_during(driver, seconds):
+    """The passes the program makes while the test sleeps."""
+    before = driver.execute_script("return window.polvane.passes()")
+    time.sleep(seconds)
+    return driver.execute_script("return window.polvane.passes()") - before
+
+
+def choose_pace(driver, value):
+    driver.execute_script("const pace = document.getElementById('pace'); pace.value = arguments[0];"
+                          "pace.dispatchEvent(new Event('change'));", value)
+
+
+def key_ends_it(driver, what):
+    """Back on the screen, a key answers the closing question: status 0."""
+    driver.find_element("id", "screen").click()
+    type_keys(driver, "k")
+    status = status_after(driver)
+    check(what, status == 0, f"status {status}")
+
+
 def start_with_analyser(driver):
     """Presses the start control and measures the title's tone from the speaker's samples."""
     return driver.execute_async_script("""
@@ -147,20 +167,14 @@ def test_polvane(driver, base, bin_dir, work):
         return
     type_keys(driver, "2000", Keys.ENTER, "3000", Keys.ENTER)
     shows(driver, pictures["first"], "polvane: header of 2200 points (2000 and a tenth)", 100, 16)
-    before = driver.execute_script("return window.polvane.passes()")
-    time.sleep(0.5)
-    passes = driver.execute_script("return window.polvane.passes()") - before
+    passes = passes_during(driver, 0.5)
     check(f"polvane: the passes run ({passes:.0f} in half a second)", passes >= 10)
     # The pace control holds the passes to at most 10 a second; they go on.
-    driver.execute_script("const pace = document.getElementById('pace'); pace.value = '10';"
-                          "pace.dispatchEvent(new Event('change'));")
+    choose_pace(driver, "10")
     time.sleep(0.3)
-    before = driver.execute_script("return window.polvane.passes()")
-    time.sleep(2)
-    passes = driver.execute_script("return window.polvane.passes()") - before
+    passes = passes_during(driver, 2)
     check(f"polvane: at the pace of 10 a second, {passes:.0f} passes in 2 s", 1 <= passes <= 22)
-    driver.execute_script("const pace = document.getElementById('pace'); pace.value = '0';"
-                          "pace.dispatchEvent(new Event('change'));")
+    choose_pace(driver, "0")
     type_keys(driver, "a")
     shows(driver, pictures["second"], "polvane: a key moves on to 2421 points", 100, 16)
     type_keys(driver, " ")
@@ -189,10 +203,7 @@ def test_break_and_fullscreen(driver, base, bin_dir, work):
     driver.execute_script("document.exitFullscreen()")
     driver.find_element("id", "break").click()
     shows(driver, pictures["break"], "polvane: the Break button is Ctrl+Break")
-    driver.find_element("id", "screen").click()
-    type_keys(driver, "k")
-    status = status_after(driver)
-    check("polvane: after the break, a key ends it with status 0", status == 0, f"status {status}")
+    key_ends_it(driver, "polvane: after the break, a key ends it with status 0")
 
 
 def test_break_in_the_passes(driver, base, bin_dir, work):
@@ -204,15 +215,11 @@ def test_break_in_the_passes(driver, base, bin_dir, work):
     time.sleep(1)
     driver.find_element("id", "break").click()
     time.sleep(0.5)
-    before = driver.execute_script("return window.polvane.passes()")
-    time.sleep(0.5)
-    after = driver.execute_script("return window.polvane.passes()")
-    check("polvane: a break stops the passes", after == before and before > 0, f"{after - before} passes after it")
+    ran = driver.execute_script("return window.polvane.passes()") > 0
+    passes = passes_during(driver, 0.5)
+    check("polvane: a break stops the passes", passes == 0 and ran, f"{passes} passes after it")
     check("polvane: and waits for a key", driver.execute_script("return window.polvane.status") is None)
-    driver.find_element("id", "screen").click()
-    type_keys(driver, "k")
-    status = status_after(driver)
-    check("polvane: the key after the break ends it with status 0", status == 0, f"status {status}")
+    key_ends_it(driver, "polvane: the key after the break ends it with status 0")
 
 
 def test_polvane386(driver, base, bin_dir, work):
