@@ -35,11 +35,12 @@ int usage(const std::string& message) {
   return kUsageError;
 }
 
-bool parse_seconds(const std::string& text, double low, double high, double& seconds) {
+// A number from low up to, not including, high.
+bool parse_real(const std::string& text, double low, double high, double& value) {
   char* end = nullptr;
   errno = 0;
-  seconds = std::strtod(text.c_str(), &end);
-  return end != text.c_str() && *end == '\0' && errno == 0 && seconds >= low && seconds < high;
+  value = std::strtod(text.c_str(), &end);
+  return end != text.c_str() && *end == '\0' && errno == 0 && value >= low && value < high;
 }
 
 // Reads the script a line at a time, so a long line costs only itself.
@@ -85,12 +86,12 @@ int record(int argc, char** argv) {
     if (option == "--program") {
       continue;  // chosen by the front; this recorder runs the program it was built with
     } else if (option == "--time") {
-      if (!parse_seconds(value, 0, 86'400, seconds))
+      if (!parse_real(value, 0, 86'400, seconds))
         return usage("--time takes seconds since midnight, 0 to below 86400");
       options.start_us = static_cast<std::int64_t>(std::llround(seconds * 1e6));
     } else if (option == "--limit") {
       // Up to a year of virtual time: far beyond any run, well inside the clock's range.
-      if (!parse_seconds(value, 0, 366.0 * 86'400, seconds) || seconds <= 0) {
+      if (!parse_real(value, 0, 366.0 * 86'400, seconds) || seconds <= 0) {
         return usage("--limit takes seconds of virtual time, above 0 and below a year");
       }
       options.limit_us = static_cast<std::int64_t>(std::llround(seconds * 1e6));
@@ -119,7 +120,7 @@ int record(int argc, char** argv) {
       movie_path = value;
     } else if (option == "--movie-fps") {
       // A GIF counts its delays in hundredths of a second.
-      if (!parse_seconds(value, 0, 100.000001, pace.fps) || pace.fps < 1) {
+      if (!parse_real(value, 0, 100.000001, pace.fps) || pace.fps < 1) {
         return usage("--movie-fps takes frames a second, 1 to 100");
       }
       pace_given = true;
