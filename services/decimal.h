@@ -2,8 +2,10 @@
 // a power of ten, so rounding to an integer is exact and the same everywhere.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 namespace polvane {
 
@@ -31,5 +33,17 @@ int clamped_exponent_sum(int own, std::int64_t typed, int limit);
 char upper(char c);
 // The value of a digit in `base` (up to 16), or -1 if `c` is none.
 int digit_value(char c, int base);
+bool is_digit(char c);
+
+// Where the programs' readers of a decimal number part ways.
+struct DecimalSyntax {
+  std::string_view skipped;  // characters stepped over anywhere inside the number
+  int typed_exponent_limit;  // a typed exponent beyond it counts as it
+  int exponent_limit;        // for clamped_exponent_sum
+};
+
+// Reads from `at` a sign, digits, '.', digits, and E or D with a signed
+// exponent, each part optional, and leaves `at` just past what it read.
+DecimalNumber scan_decimal(std::string_view text, std::size_t& at, const DecimalSyntax& syntax);
 
 }  // namespace polvane

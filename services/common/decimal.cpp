@@ -74,11 +74,47 @@ char upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned 
 
 int digit_value(char c, int base) {
   int value = -1;
-  if (c >= '0' && c <= '9')
+  if (is_digit(c))
     value = c - '0';
   else if (upper(c) >= 'A' && upper(c) <= 'F')
     value = upper(c) - 'A' + 10;
   return value < base ? value : -1;
+}
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+DecimalNumber scan_decimal(std::string_view text, std::size_t& at, const DecimalSyntax& syntax) {
+  // Every look steps over the skipped characters first, so they may stand
+  // between any two parts, and at the end too.
+  const auto next = [&] {
+    while (at < text.size() && syntax.skipped.find(text[at]) != std::string_view::npos) ++at;
+    return at < text.size() ? text[at] : '\0';
+  };
+  DecimalNumber number;
+  if (next() == '+' || next() == '-') {
+    number.negative = next() == '-';
+    ++at;
+  }
+  while (is_digit(next())) number.add_integer_digit(text[at++] - '0');
+  if (next() == '.') {
+    ++at;
+    while (is_digit(next())) number.add_fraction_digit(text[at++] - '0');
+  }
+  if (upper(next()) == 'E' || upper(next()) == 'D') {
+    ++at;
+    bool negative_exponent = false;
+    if (next() == '+' || next() == '-') {
+      negative_exponent = next() == '-';
+      ++at;
+    }
+    std::int64_t exponent = 0;
+    while (is_digit(next())) {
+      exponent = std::min<std::int64_t>(exponent * 10 + (text[at++] - '0'), syntax.typed_exponent_limit);
+    }
+    number.exponent =
+        clamped_exponent_sum(number.exponent, negative_exponent ? -exponent : exponent, syntax.exponent_limit);
+  }
+  return number;
 }
 
 }  // namespace polvane

@@ -2,7 +2,6 @@
 // numbers and the verdicts that make it ask again.
 #include "services/line_value.h"
 
-#include <cctype>
 #include <cstdint>
 #include <optional>
 
@@ -11,20 +10,18 @@
 namespace polvane {
 namespace {
 
-constexpr int kExponentLimit = 99'999;
+constexpr std::string_view kBlanks = " \t\n\r";
+// Blanks may stand anywhere inside a decimal number, as if they were not typed.
+constexpr DecimalSyntax kDecimal{.skipped = kBlanks, .typed_exponent_limit = 99'999, .exponent_limit = 99'999};
 
 bool is_leading_blank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
-bool is_blank(char c) { return is_leading_blank(c) || c == '\r'; }
+bool is_blank(char c) { return kBlanks.find(c) != std::string_view::npos; }
 
-// A cursor over the line that, inside a decimal number, steps over blanks.
+// A cursor over the line.
 struct Scanner {
   std::string_view line;
   std::size_t at = 0;
 
-  char peek_decimal() {
-    while (at < line.size() && is_blank(line[at])) ++at;
-    return at < line.size() ? line[at] : '\0';
-  }
   char peek() const { return at < line.size() ? line[at] : '\0'; }
 };
 
@@ -56,39 +53,6 @@ Number scan_radix(Scanner& scanner) {
   return number;
 }
 
-Number scan_decimal(Scanner& scanner) {
-  Number number;
-  DecimalNumber& decimal = number.decimal;
-  if (scanner.peek_decimal() == '+' || scanner.peek_decimal() == '-') {
-    decimal.negative = scanner.peek_decimal() == '-';
-    ++scanner.at;
-  }
-  while (std::isdigit(static_cast<unsigned char>(scanner.peek_decimal())) != 0) {
-    decimal.add_integer_digit(scanner.line[scanner.at++] - '0');
-  }
-  if (scanner.peek_decimal() == '.') {
-    ++scanner.at;
-    while (std::isdigit(static_cast<unsigned char>(scanner.peek_decimal())) != 0) {
-      decimal.add_fraction_digit(scanner.line[scanner.at++] - '0');
-    }
-  }
-  const char letter = upper(scanner.peek_decimal());
-  if (letter == 'E' || letter == 'D') {
-    ++scanner.at;
-    bool negative_exponent = false;
-    if (scanner.peek_decimal() == '+' || scanner.peek_decimal() == '-') {
-      negative_exponent = scanner.peek_decimal() == '-';
-      ++scanner.at;
-    }
-    std::int64_t exponent = 0;
-    while (std::isdigit(static_cast<unsigned char>(scanner.peek_decimal())) != 0) {
-      exponent = std::min<std::int64_t>(exponent * 10 + (scanner.line[scanner.at++] - '0'), kExponentLimit);
-    }
-    decimal.exponent = clamped_exponent_sum(decimal.exponent, negative_exponent ? -exponent : exponent, kExponentLimit);
-  }
-  return number;
-}
-
 bool fits(const DecimalNumber& number, std::int64_t low, std::int64_t high) {
   const std::optional<std::int64_t> value = round_to_integer(number, -low);
   return value && *value >= low && *value <= high;
@@ -104,7 +68,7 @@ CheckedValue check_line_value(std::string_view line) {
     ++scanner.at;
     number = scan_radix(scanner);
   } else {
-    number = scan_decimal(scanner);
+    number.decimal = scan_decimal(line, scanner.at, kDecimal);
   }
 
   char suffix = '\0';

@@ -2,7 +2,6 @@
 // questions asked.
 #include "services/line_value.h"
 
-#include <cctype>
 #include <cstdint>
 #include <optional>
 
@@ -12,8 +11,9 @@ namespace polvane {
 namespace {
 
 constexpr int kLargestExponent = 9'999;
-
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+// Nothing is stepped over inside a number: a blank ends it.
+constexpr DecimalSyntax kDecimal{
+    .skipped = "", .typed_exponent_limit = kLargestExponent, .exponent_limit = 2 * kLargestExponent};
 
 std::int16_t radix_value(std::string_view line, std::size_t at) {
   int base = 8;
@@ -39,31 +39,7 @@ std::int16_t read_line_value(std::string_view line) {
   while (next() == ' ' || next() == '\t' || next() == '\n') ++at;
   if (next() == '&') return radix_value(line, at + 1);
 
-  DecimalNumber number;
-  if (next() == '+' || next() == '-') {
-    number.negative = next() == '-';
-    ++at;
-  }
-  while (is_digit(next())) number.add_integer_digit(line[at++] - '0');
-  if (next() == '.') {
-    ++at;
-    while (is_digit(next())) number.add_fraction_digit(line[at++] - '0');
-  }
-  if (upper(next()) == 'E' || upper(next()) == 'D') {
-    ++at;
-    bool negative_exponent = false;
-    if (next() == '+' || next() == '-') {
-      negative_exponent = next() == '-';
-      ++at;
-    }
-    std::int64_t exponent = 0;
-    while (is_digit(next())) {
-      exponent = exponent * 10 + (line[at++] - '0');
-      if (exponent > kLargestExponent) exponent = kLargestExponent;
-    }
-    number.exponent =
-        clamped_exponent_sum(number.exponent, negative_exponent ? -exponent : exponent, 2 * kLargestExponent);
-  }
+  const DecimalNumber number = scan_decimal(line, at, kDecimal);
   const std::optional<std::int64_t> value = round_to_integer(number, -std::int64_t{INT16_MIN});
   if (!value || *value > INT16_MAX) return 0;
   return static_cast<std::int16_t>(*value);
