@@ -22,7 +22,6 @@ void rasterise_by_rule(Surface& surface, int x1, int y1, int x2, int y2, std::ui
   const int row_step = y2 >= y1 ? kSurfaceWidth : -kSurfaceWidth;
   std::uint8_t* const pixels = surface.pixels.data();
   int at = y1 * kSurfaceWidth + x1;
-  mark_changed(surface);
   if (dx == 0) {
     for (int m = 0; m <= dy; ++m, at += row_step) pixels[at] = colour;
     return;

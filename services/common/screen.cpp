@@ -1,3 +1,5 @@
+#include "services/screen.h"
+
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -5,7 +7,6 @@
 #include "services/breaks.h"
 #include "services/font.h"
 #include "services/keyboard.h"
-#include "services/screen.h"
 #include "services/segment.h"
 #include "services/step.h"
 #include "services/stop.h"
@@ -82,6 +83,13 @@ void draw_segment(Machine& machine, std::int16_t x1, std::int16_t y1, std::int16
 
 namespace {
 
+// Apart from the plotting of on-screen segments, so the clipper's registers
+// and references do not weigh on the common case.
+[[gnu::noinline, gnu::cold]] void plot_clipped(Surface& surface, int from_x, int from_y, int to_x, int to_y,
+                                               std::uint8_t colour) {
+  if (clip_segment(from_x, from_y, to_x, to_y)) rasterise_segment(surface, from_x, from_y, to_x, to_y, colour);
+}
+
 // Out of line, so the pass that calls draw_segment four times a point stays
 // small; in the browser that pass is instrumented to be able to stop and
 // resume, and this work then stays outside the instrumentation.
@@ -90,8 +98,11 @@ namespace {
     return static_cast<unsigned>(x) < kSurfaceWidth && static_cast<unsigned>(y) < kSurfaceHeight;
   };
   // Nearly every segment lies on the screen: clipping would leave it as it is.
-  if (!(on_screen(from_x, from_y) && on_screen(to_x, to_y)) && !clip_segment(from_x, from_y, to_x, to_y)) return;
-  rasterise_segment(surface, from_x, from_y, to_x, to_y, colour);
+  if (on_screen(from_x, from_y) && on_screen(to_x, to_y)) {
+    rasterise_segment(surface, from_x, from_y, to_x, to_y, colour);
+  } else {
+    plot_clipped(surface, from_x, from_y, to_x, to_y, colour);
+  }
 }
 
 }  // namespace
@@ -100,6 +111,9 @@ void draw_segment(Machine& machine, std::int16_t x1, std::int16_t y1, std::int16
                   std::uint8_t colour) {
   step(machine);
   plot_segment(machine.screen.surface, x1, y1, x2, y2, colour);
+  // Here, beside the step, not in the rasteriser: there it cost a tenth of
+  // every pass. A segment clipped away whole only offers one picture too many.
+  mark_changed(machine.screen.surface);
 }
 
 void paint_cell(Screen& screen, int row, int column, std::uint8_t character, std::uint8_t colour) {

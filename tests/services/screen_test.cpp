@@ -117,6 +117,24 @@ TEST_F(ScreenTest, ClearScreenKeepsTheForeground) {
   EXPECT_EQ(console().column, 1);
 }
 
+// The window shows a new picture only when the generation moves: every way of
+// changing the pixels must move it.
+TEST_F(ScreenTest, EveryWriterAdvancesTheGeneration) {
+  const std::pair<const char*, void (*)(Machine&)> writers[] = {
+      {"segment", [](Machine& m) { draw_segment(m, 10, 10, 20, 30, 11); }},
+      {"erased segment", [](Machine& m) { draw_segment(m, 10, 10, 20, 30, 0); }},
+      {"clipped segment", [](Machine& m) { draw_segment(m, 600, 400, 700, 500, 11); }},
+      {"text", [](Machine& m) { print_text(m, "A"); }},
+      {"clear", [](Machine& m) { clear_screen(m); }},
+      {"scroll", [](Machine& m) { scroll_text_window(m.screen); }},
+  };
+  for (const auto& [name, write] : writers) {
+    const std::uint64_t before = surface().generation;
+    write(machine());
+    EXPECT_NE(surface().generation, before) << name;
+  }
+}
+
 std::set<std::pair<int, int>> pixels_of(const Surface& surface) {
   std::set<std::pair<int, int>> lit;
   for (int y = 0; y < 480; ++y) {
