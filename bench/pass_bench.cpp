@@ -19,7 +19,6 @@
 namespace polvane {
 namespace {
 
-
 struct Segment {
   std::int16_t x1, y1, x2, y2;
 };
@@ -105,7 +104,7 @@ void bare_pass(std::uint8_t* pixels, std::int16_t* x, const std::int16_t* y, int
   for (int k = 1; k < n; ++k) {
     bare_segment<kScale, kOffset>(pixels, x[k - 1], y[k - 1], x[k], y[k], 0);
     bare_segment<kScale, kOffset>(pixels, x[k], y[k], x[k + 1], y[k + 1], 0);
-    x[k] = static_cast<std::int16_t>(std::nearbyint(x[k - 1] * 0.5 + x[k + 1] * 0.5));
+    x[k] = static_cast<std::int16_t>(std::lrint(x[k - 1] * 0.5 + x[k + 1] * 0.5));
     bare_segment<kScale, kOffset>(pixels, x[k - 1], y[k - 1], x[k], y[k], 11);
     bare_segment<kScale, kOffset>(pixels, x[k], y[k], x[k + 1], y[k + 1], 11);
   }
