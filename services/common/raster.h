@@ -22,6 +22,13 @@ void rasterise_by_rule(Surface& surface, int x1, int y1, int x2, int y2, std::ui
   const int row_step = y2 >= y1 ? kSurfaceWidth : -kSurfaceWidth;
   std::uint8_t* const pixels = surface.pixels.data();
   int at = y1 * kSurfaceWidth + x1;
+  // At most one step each way, as nearly every segment of a large count:
+  // both rules then set just the two ends.
+  if (dx <= 1 && dy <= 1) {
+    pixels[at] = colour;
+    pixels[y2 * kSurfaceWidth + x2] = colour;
+    return;
+  }
   if (dx == 0) {
     for (int m = 0; m <= dy; ++m, at += row_step) pixels[at] = colour;
     return;
