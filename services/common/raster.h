@@ -24,7 +24,7 @@ void rasterise_by_rule(Surface& surface, int x1, int y1, int x2, int y2, std::ui
   int at = y1 * kSurfaceWidth + x1;
   // At most one step each way, as nearly every segment of a large count:
   // both rules then set just the two ends.
-  if (dx <= 1 && dy <= 1) {
+  if ((dx | dy) <= 1) {  // both are at least 0
     pixels[at] = colour;
     pixels[y2 * kSurfaceWidth + x2] = colour;
     return;
