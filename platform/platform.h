@@ -45,6 +45,10 @@ struct KeyEvent {
   std::uint8_t scan_code = 0;
 };
 
+// What the program's keyboard input is for: any key moves it on (the title,
+// a report's "Hit any key", the passes), or every key is typing in a line.
+enum class InputPurpose { any_key, typed_line };
+
 inline constexpr std::int64_t kNoDeadline = std::numeric_limits<std::int64_t>::max();
 
 class Platform {
@@ -75,6 +79,11 @@ class Platform {
   // Blocks until a key event is waiting or the clock reaches deadline_us.
   // kNoDeadline waits for a key event only.
   virtual void wait_for_key_event(std::int64_t deadline_us) = 0;
+
+  // The program's keyboard input is for `purpose` from now on; until the
+  // first call it is any_key. Called only when it changes. A host that
+  // offers keys of its own (a page's on-screen keys) offers those that fit.
+  virtual void expect_input(InputPurpose purpose) = 0;
 
   // Sounds a square wave of freq_hz for tone_us, then rest_us of silence,
   // starting now; a note already playing is cut off. Returns at once.

@@ -32,4 +32,8 @@ void take_key_events(Machine& machine);
 
 std::string key_text(Keystroke keystroke);
 
+// Tells the platform what the keys are for from now on, when that changes:
+// a typed line while a prompt's line is edited, any key everywhere else.
+void expect_input(Machine& machine, InputPurpose purpose);
+
 }  // namespace polvane

@@ -47,6 +47,7 @@ struct Keyboard {
   std::uint64_t key_downs = 0;  // every key-down so far, modifiers and repeats too
   bool break_requested = false;
   int steps_until_events = 1;  // steps left before the platform is asked for events again: the first step asks
+  InputPurpose purpose = InputPurpose::any_key;  // as last told to the platform
 };
 
 struct TonePlayer {

@@ -63,6 +63,7 @@ class HeadlessPlatform final : public Platform {
   std::uint64_t blocks() const { return blocks_; }
   bool sound_stopped() const { return sound_stopped_; }
   bool events_pending() const { return !events_.empty(); }
+  InputPurpose input_purpose() const { return input_purpose_; }
 
   bool open_screen(const Surface& surface, std::string& failure_reason) override;
   void close_screen() override;
@@ -70,6 +71,7 @@ class HeadlessPlatform final : public Platform {
   bool next_key_event(KeyEvent& event) override;
   void note_empty_poll() override;
   void wait_for_key_event(std::int64_t deadline_us) override;
+  void expect_input(InputPurpose purpose) override { input_purpose_ = purpose; }
   void play_note(double freq_hz, double tone_us, double rest_us) override;
   void stop_sound() override;
   void write_console_line(std::string_view text) override;
@@ -88,6 +90,7 @@ class HeadlessPlatform final : public Platform {
   std::uint64_t empty_polls_ = 0;
   std::uint64_t blocks_ = 0;
   bool sound_stopped_ = false;
+  InputPurpose input_purpose_ = InputPurpose::any_key;
   bool telling_ = false;
 };
 

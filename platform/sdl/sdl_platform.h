@@ -54,6 +54,8 @@ class SdlPlatform final : public Platform {
   bool next_key_event(KeyEvent& event) override;
   void note_empty_poll() override;
   void wait_for_key_event(std::int64_t deadline_us) override;
+  // A desktop has its keyboard: nothing to offer.
+  void expect_input(InputPurpose) override {}
   void play_note(double freq_hz, double tone_us, double rest_us) override;
   void stop_sound() override;
   void write_console_line(std::string_view text) override;

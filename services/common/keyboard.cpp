@@ -92,6 +92,12 @@ Keystroke wait_keystroke(Machine& machine) {
   return keystroke;
 }
 
+void expect_input(Machine& machine, InputPurpose purpose) {
+  if (machine.keyboard.purpose == purpose) return;
+  machine.keyboard.purpose = purpose;
+  machine.platform.expect_input(purpose);
+}
+
 void flush_keyboard(Machine& machine) {
   take_key_events(machine);
   machine.keyboard.count = 0;

@@ -319,12 +319,16 @@ const char* verdict_message(LineVerdict verdict) {
 }  // namespace
 
 std::int16_t prompt_integer(Machine& machine, std::string_view prompt) {
+  expect_input(machine, InputPurpose::typed_line);
   for (;;) {
     print_prompt(machine, prompt);
     const std::string line = edit_line(machine);
     end_line(machine);
     const CheckedValue checked = check_line_value(line);
-    if (checked.verdict == LineVerdict::accepted) return checked.value;
+    if (checked.verdict == LineVerdict::accepted) {
+      expect_input(machine, InputPurpose::any_key);
+      return checked.value;
+    }
     end_line(machine);
     if (const char* message = verdict_message(checked.verdict)) print_line(machine, message);
     print_line(machine, "Redo from start");

@@ -13,6 +13,7 @@ namespace {
 [[noreturn]] void closing_sequence(Machine& machine) {
   end_line(machine);
   print_text(machine, "Hit any key to return to system");
+  expect_input(machine, InputPurpose::any_key);
   flush_keyboard(machine);
   machine.keyboard.break_requested = false;
   // Any keystroke answers, and so does the break key: the user wants out.

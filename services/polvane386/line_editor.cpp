@@ -56,7 +56,9 @@ std::string edit_line(Machine& machine) {
 
 std::int16_t prompt_integer(Machine& machine, std::string_view prompt) {
   print_prompt(machine, prompt);
+  expect_input(machine, InputPurpose::typed_line);
   const std::string line = edit_line(machine);
+  expect_input(machine, InputPurpose::any_key);
   end_line(machine);
   return read_line_value(line);
 }

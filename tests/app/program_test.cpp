@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/program.h"
 #include "tests/support/machine_fixture.h"
 
 namespace polvane {
@@ -141,6 +142,57 @@ TEST(CountLoop, SameScriptSameRun) {
   // The seed is the time of day, so another start time draws another polyline.
   const Recording later = run_script(script, kDefaultStartUs + 3'600'000'000);
   EXPECT_NE(snapshot(first, "p").pixels, snapshot(later, "p").pixels);
+}
+
+// What the platform had been told the keys are for at each moment the
+// program waited for them (blocked, or a pass's empty poll), each moment
+// answered with the next of `typed`; the program must end before they run out.
+std::vector<InputPurpose> purposes_at_waits(const std::vector<std::vector<KeyEvent>>& typed) {
+  HeadlessPlatform platform;
+  auto machine = std::make_unique<Machine>(platform);
+  std::vector<InputPurpose> seen;
+  platform.driver = [&](HeadlessMoment moment) {
+    if (moment == HeadlessMoment::clock) return;
+    if (seen.size() == typed.size()) {
+      ADD_FAILURE() << "still waiting after " << seen.size() << " answers";
+      platform.inject({KeyEventKind::close_request, 0, 0});
+      return;
+    }
+    seen.push_back(platform.input_purpose());
+    for (const KeyEvent& key : typed[seen.size() - 1]) platform.inject(key);
+  };
+  run_program(*machine);
+  return seen;
+}
+
+std::vector<KeyEvent> keystrokes(std::string_view text) {
+  std::vector<KeyEvent> keys;
+  for (const char c : text) keys.push_back({KeyEventKind::keystroke, static_cast<std::uint8_t>(c), 0});
+  return keys;
+}
+
+TEST(InputPurpose, TypedLineOnlyWhileAPromptsLineIsEdited) {
+  constexpr InputPurpose any = InputPurpose::any_key, line = InputPurpose::typed_line;
+  const std::vector<KeyEvent> break_key{{KeyEventKind::break_request, 0, 0}};
+  struct Case {
+    const char* name;
+    std::vector<std::vector<KeyEvent>> typed;
+    std::vector<InputPurpose> polvane, polvane386;
+  };
+  const Case cases[] = {
+      {"title, both prompts, the passes",
+       {keystrokes("x"), keystrokes("5"), keystrokes("\r"), keystrokes("5\r"), keystrokes(" ")},
+       {any, line, line, line, any},
+       {any, line, line, line, any}},
+      // polvane's "Hit any key" after *Break* takes any key; polvane386 ends at the next key its line reads.
+      {"a break at a prompt", {keystrokes("x"), break_key, keystrokes("k")}, {any, line, any}, {any, line, line}},
+      // polvane's report waits for any key; polvane386 reports on the terminal and ends.
+      {"an overflow report", {keystrokes("x"), keystrokes("29790\r29790\r"), keystrokes("k")},
+       {any, line, any}, {any, line}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(purposes_at_waits(c.typed), is_polvane() ? c.polvane : c.polvane386) << c.name;
+  }
 }
 
 }  // namespace
