@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "services/screen.h"
-#include "tools/headless/screen_text.h"
+#include "platform/text/screen_text.h"
 
 namespace polvane::testing {
 

@@ -2,7 +2,9 @@
 port of 127.0.0.1, and Debian's Chromium, headless, driven by chromedriver."""
 import functools
 import http.server
+import os
 import shutil
+import tempfile
 import threading
 
 from selenium import webdriver
@@ -25,12 +27,33 @@ def have_chromium():
     return bool(shutil.which("chromium") and shutil.which("chromedriver"))
 
 
-def headless_chromium():
+class Chromium(webdriver.Chrome):
+    """Chrome that removes its own profile when it quits."""
+
+    def __init__(self, profile, **arguments):
+        self.profile = profile
+        super().__init__(**arguments)
+
+    def quit(self):
+        try:
+            super().quit()
+        finally:
+            shutil.rmtree(self.profile, ignore_errors=True)
+
+
+def headless_chromium(width=1280, height=1024):
     options = webdriver.ChromeOptions()
     options.binary_location = shutil.which("chromium")
-    # The start control is what lets a person's browser make sound; a script's click is no person's,
-    # so the browser is told to allow it.
-    for argument in ["--headless=new", "--no-sandbox", "--disable-gpu", "--window-size=1280,1024",
-                     "--disable-dev-shm-usage", "--autoplay-policy=no-user-gesture-required"]:
+    profile = tempfile.mkdtemp(prefix="polvane-chromium-")
+    arguments = ["--headless=new", "--disable-gpu", "--no-first-run", "--disable-background-networking",
+                 "--disable-component-update", "--disable-sync", f"--user-data-dir={profile}",
+                 f"--window-size={width},{height}", "--disable-dev-shm-usage",
+                 # The start control is what lets a person's browser make sound; a script's click is no
+                 # person's, so the browser is told to allow it.
+                 "--autoplay-policy=no-user-gesture-required"]
+    if os.geteuid() == 0:
+        arguments.append("--no-sandbox")
+    for argument in arguments:
         options.add_argument(argument)
-    return webdriver.Chrome(service=Service(shutil.which("chromedriver")), options=options)
+    options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
+    return Chromium(profile, service=Service(shutil.which("chromedriver")), options=options)

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "platform/png_writer.h"
-#include "tools/headless/screen_text.h"
+#include "platform/text/screen_text.h"
 
 namespace polvane {
 

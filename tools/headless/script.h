@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/platform.h"
+#include "platform/key_text.h"
 
 namespace polvane {
 
@@ -34,13 +34,6 @@ struct ScriptError {
   int line = 0;
   std::string message;
 };
-
-// The key at `at` in a key text (a literal character or a <Name> escape),
-// moving `at` past it; nothing, with the reason, if there is none.
-std::optional<KeyEvent> read_key_at(std::string_view text, std::size_t& at, std::string& error);
-
-// Every key of a key text.
-std::optional<std::vector<KeyEvent>> parse_key_text(std::string_view text, std::string& error);
 
 // One line of a script: a step appended to `steps`, nothing for a blank line
 // or a comment, or false with the error.

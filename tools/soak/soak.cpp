@@ -12,7 +12,7 @@
 
 #include "services/machine.h"
 #include "tools/headless/recording.h"
-#include "tools/headless/screen_text.h"
+#include "platform/text/screen_text.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tools/headless/screen_text.h"
+#include "platform/text/screen_text.h"
 
 #include <map>
 
