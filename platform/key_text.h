@@ -3,6 +3,7 @@
 // <Ctrl+A>, <F1>, <x1B>, <lt> for '<' and <Ctrl+Break>.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,6 +12,10 @@
 #include "platform/platform.h"
 
 namespace polvane {
+
+// A run typed from a key text starts at noon unless told otherwise, in the
+// recorder and in a page's link alike: the same keys draw the same polylines.
+inline constexpr std::int64_t kTypedRunStartUs = 43'200'000'000;
 
 // The key at `at` in a key text (a literal character or a <Name> escape),
 // moving `at` past it; nothing, with the reason, if there is none.

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/key_text.h"
 #include "platform/platform.h"
 
 namespace polvane {
@@ -35,7 +36,7 @@ class HeadlessPlatform final : public Platform {
   static constexpr std::int64_t kEventCheckCostUs = 64;
   static constexpr std::int64_t kPollCostUs = 1;
 
-  static constexpr std::int64_t kNoonUs = 43'200'000'000;  // where the clock starts unless told
+  static constexpr std::int64_t kNoonUs = kTypedRunStartUs;  // where the clock starts unless told
 
   explicit HeadlessPlatform(std::int64_t start_us = kNoonUs);
 

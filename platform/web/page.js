@@ -1,26 +1,50 @@
-// The page around the program: the canvas, the start control, the sound,
-// the terminal, fullscreen and the Break button. window.polvane is also
-// what a test reads: `status` (null while the program runs, then its exit
-// status) and `console` (the terminal's lines so far).
+// The page around the program: loading, the start control, the canvas and
+// its scale, the sound, the keys (the page's, the on-screen ones and a
+// phone's), the screen reader's text, the terminal, and the controls.
+// window.polvane is also what a test reads: `status` (null until a run has
+// ended, then its exit status), `ending` (the same in words), `console` (the
+// terminal's lines), `passes` (this run's passes so far), `text` (the
+// screen's rows as the screen reader has them) and `expecting` (what the
+// keys are for now: "any_key" or "typed_line").
 "use strict";
 
 window.polvane = (function () {
+  const program = document.body.dataset.program;
   const page = {
     status: null,
+    ending: null,
     console: [],
-    bench: null,  // passes a second at N = 1000, once the benchmark mode has measured it
-    audio: null,  // {context, output}: output is the speaker's last node, for a test's analyser
+    text: [],
+    expecting: "any_key",
+    running: false,
+    bench: null,  // passes a second at the benchmark's N, once the benchmark mode has measured it
+    audio: null,  // {context, output}: output is the speaker's last node before the mute, for a test's analyser
+    get passes() { return page.running ? Module._polvane_passes() : passesAtTheEnd; },
   };
+  const element = (id) => document.getElementById(id);
   let screen = null;
   let context2d = null;
   let waking = null;
   let voice = null;
+  let mute = null;
+  let rateTimer = null;
+  let touchMode = false;
+  let passesAtTheEnd = 0;
+  const link = {pace: null, keys: "", problems: []};
 
   // A message posted to ourselves comes back without the clamp that browsers put on nested timeouts.
   const channel = new MessageChannel();
   const soon = [];
   channel.port1.onmessage = () => { const run = soon.shift(); if (run) run(); };
   const runSoon = (run) => { soon.push(run); channel.port2.postMessage(0); };
+
+  const say = (id, text) => {
+    const line = element(id);
+    line.textContent = text;
+    line.hidden = text === "";
+  };
+
+  // ---- What the program calls (through web_platform.cpp) ----
 
   page.present = (rgba, width, height) => {
     // putImageData copies, so the program's own memory can be shown without a copy of ours.
@@ -41,7 +65,7 @@ window.polvane = (function () {
     else if (timeout_ms > 0) timer = setTimeout(done, timeout_ms);
   };
 
-  // A key event arrived: the sleeping program goes on once the handler is over.
+  // A key event arrived, or the page was shown again: the sleeping program goes on once the handler is over.
   page.wake = () => { if (waking) { const done = waking; runSoon(done); } };
 
   page.playNote = (freq_hz, tone_s, rest_s) => {
@@ -67,8 +91,7 @@ window.polvane = (function () {
 
   page.stopSound = () => {
     if (!voice) return;
-    const ctx = page.audio.context;
-    const now = ctx.currentTime;
+    const now = page.audio.context.currentTime;
     voice.gain.gain.cancelScheduledValues(now);
     voice.gain.gain.setValueAtTime(voice.gain.gain.value, now);
     voice.gain.gain.linearRampToValueAtTime(0, now + 0.003);
@@ -79,126 +102,345 @@ window.polvane = (function () {
   page.consoleLine = (text) => {
     page.console.push(text);
     console.log(text);
-    const terminal = document.getElementById("terminal");
-    terminal.textContent += text + "\n";
-    terminal.hidden = false;
+    // A report opens with an empty line on the terminal; on the page it would only push the report down.
+    const terminal = element("terminal");
+    const shown = page.console.slice(page.console.findIndex((line) => line !== ""));
+    terminal.textContent = shown.join("\n");
+    terminal.hidden = terminal.textContent === "";
   };
 
   page.toggleFullscreen = () => {
-    const frame = document.getElementById("frame");
-    if (document.fullscreenElement) document.exitFullscreen();
-    else frame.requestFullscreen().catch(() => {});
+    const frame = element("frame");
+    if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
+    else if (frame.requestFullscreen) frame.requestFullscreen().catch(() => {});
   };
 
-  // The largest whole multiple of 640 x 480 that fits, centred on black; smaller only where not even one fits.
+  // What the keys are for: the on-screen keys offer those that fit.
+  page.expectInput = (purpose) => {
+    page.expecting = purpose;
+    showTouchKeys();
+  };
+
+  // The screen's rows as text. Only what the program prints is read out: the
+  // cursor's block and the line's pixels, read as other characters, are not.
+  page.screenText = (text) => {
+    const mirror = element("mirror");
+    const rows = text.split("\n").slice(0, 30).map((row) => row.replace(/[^\x20-\x7e]/g, " ").trimEnd());
+    rows.forEach((row, i) => {
+      if (page.text[i] !== row) mirror.children[i].textContent = row;
+    });
+    page.text = rows;
+  };
+
+  page.ended = (status, words) => {
+    passesAtTheEnd = Module._polvane_passes();
+    page.running = false;
+    page.status = status;
+    page.ending = words;
+    clearInterval(rateTimer);
+    say("rate", "");
+    say("ending", `${program} ${words}.`);
+    element("again").hidden = false;
+    element("break").disabled = true;
+    element("phone-keyboard").disabled = true;
+    showTouchKeys();
+    showFocusHint();
+    element("again").focus();
+    if (!element("terminal").hidden) element("terminal").scrollIntoView({block: "nearest"});
+  };
+
+  // ---- The canvas's scale ----
+
+  // The largest whole number of device pixels per pixel that fits, at least
+  // one; smaller only where not even one fits. Placed on whole device pixels,
+  // so that every pixel is as wide as the next.
   const fit = () => {
-    const frame = document.getElementById("frame");
-    const width = frame.clientWidth, height = frame.clientHeight;
+    const frame = element("frame");
+    const ratio = window.devicePixelRatio || 1;
+    const width = frame.clientWidth * ratio, height = frame.clientHeight * ratio;
     let scale = Math.floor(Math.min(width / 640, height / 480));
     if (scale < 1) scale = Math.min(width / 640, height / 480);
-    screen.style.width = 640 * scale + "px";
-    screen.style.height = 480 * scale + "px";
+    const box = frame.getBoundingClientRect();
+    const left = Math.round(box.left * ratio + (width - 640 * scale) / 2) - box.left * ratio;
+    const top = Math.round(box.top * ratio + (height - 480 * scale) / 2) - box.top * ratio;
+    screen.style.width = 640 * scale / ratio + "px";
+    screen.style.height = 480 * scale / ratio + "px";
+    screen.style.left = Math.max(0, left) / ratio + "px";
+    screen.style.top = Math.max(0, top) / ratio + "px";
   };
 
-  // One empty poll a pass, counted by the program's side.
-  page.passes = () => Module._polvane_passes();
+  // A change of zoom or of screen changes devicePixelRatio without a resize everywhere.
+  const watchPixelRatio = () => {
+    const query = matchMedia(`(resolution: ${window.devicePixelRatio || 1}dppx)`);
+    query.addEventListener("change", () => { fit(); watchPixelRatio(); }, {once: true});
+  };
+
+  // ---- Keys ----
+
+  const codeOf = (key) => {
+    if (key >= "0" && key <= "9") return "Digit" + key;
+    if (/^[a-z]$/i.test(key)) return "Key" + key.toUpperCase();
+    return {" ": "Space", "-": "Minus", "Enter": "Enter", "Backspace": "Backspace", "Escape": "Escape",
+            "Tab": "Tab"}[key] || "";
+  };
+
+  // A key as the keyboard would send it to the screen: the same translation as a typed key's.
+  const press = (key) => {
+    const code = codeOf(key);
+    screen.dispatchEvent(new KeyboardEvent("keydown", {code, key, bubbles: true, cancelable: true}));
+    screen.dispatchEvent(new KeyboardEvent("keyup", {code, key, bubbles: true, cancelable: true}));
+  };
+  const typeText = (text) => { for (const c of text) press(c === "\n" ? "Enter" : c); };
+
+  // Next moves on where any key does: the title, "Hit any key", the passes. It is a key like the others.
+  const kNextKey = "Enter";
+  const offersNext = () => page.running && touchMode && page.expecting === "any_key";
+
+  const pressTouchKey = (key) => {
+    if (!page.running) return;
+    if (key === "Break") Module._polvane_break();
+    else if (key === "Next") { if (offersNext()) press(kNextKey); }
+    else press(key);
+  };
+
+  const showTouchKeys = () => {
+    const keys = element("touch-keys");
+    keys.hidden = !touchMode;
+    element("keys-toggle").setAttribute("aria-pressed", String(touchMode));
+    for (const button of keys.querySelectorAll("button")) {
+      const key = button.dataset.key;
+      const always = key === " " || key === "Break";
+      const forLine = page.expecting === "typed_line";
+      button.hidden = !page.running || !(always || (key === "Next" ? !forLine : forLine));
+    }
+    fit();
+  };
+
+  // A phone's own keyboard types into a hidden field; what it types is passed on as keys.
+  const kKeep = " ";  // the field is never empty, so that Backspace always has something to delete
+  const setUpTextInput = () => {
+    const input = element("text-input");
+    input.value = kKeep;
+    input.addEventListener("keydown", (event) => {
+      if (!page.running || event.isComposing || event.key === "Unidentified" || event.key === "Process") return;
+      if (event.ctrlKey || event.altKey || event.metaKey) return;
+      if (event.key.length === 1 || codeOf(event.key) !== "") {
+        event.preventDefault();
+        press(event.key);
+      }
+    });
+    input.addEventListener("input", (event) => {
+      if (page.running) {
+        if (event.inputType === "deleteContentBackward") press("Backspace");
+        else if (event.inputType === "insertLineBreak") press("Enter");
+        else if (event.data) typeText(event.data);
+      }
+      input.value = kKeep;
+    });
+  };
+
+  const showFocusHint = () => {
+    const typing = document.activeElement === screen || document.activeElement === element("text-input");
+    element("focus-hint").hidden = !page.running || typing;
+  };
+
+  // ---- Link parameters ----
+
+  const readLink = () => {
+    const query = new URLSearchParams(location.search);
+    if (query.has("pace")) {
+      const pace = Module.ccall("polvane_parse_pace", "number", ["string"], [query.get("pace")]);
+      if (pace < 0) link.problems.push(`?pace=${query.get("pace")} is no pace (1 to 100000 passes a second, or max): full speed`);
+      else link.pace = pace;
+    }
+    if (query.has("keys")) {
+      const problem = Module.ccall("polvane_key_text_problem", "string", ["string"], [query.get("keys")]);
+      if (problem) link.problems.push(`?keys= is not typed: ${problem}`);
+      else link.keys = query.get("keys");
+    }
+    if (query.has("mute")) element("mute").checked = true;
+    if (link.pace !== null) {
+      const select = element("pace");
+      if (![...select.options].some((option) => Number(option.value) === link.pace)) {
+        select.add(new Option(`${link.pace} a second (the link's)`, String(link.pace)));
+      }
+      select.value = String(link.pace);
+    }
+    say("link-problem", link.problems.join(" "));
+  };
+
+  // ---- Runs ----
 
   const showRate = () => {
-    let before = page.passes();
-    setInterval(() => {
-      const now = page.passes();
-      document.getElementById("rate").textContent = page.status === null && now > before ?
-        `${Math.round(now - before).toLocaleString("en")} passes a second` : "";
+    let before = 0;
+    rateTimer = setInterval(() => {
+      const now = page.passes;
+      say("rate", page.running && now > before ? `${Math.round(now - before).toLocaleString("en")} passes a second` : "");
       before = now;
     }, 1000);
   };
 
-  // A key as the page's keyboard would send it to the screen.
-  const press = (code, key) => {
-    screen.dispatchEvent(new KeyboardEvent("keydown", {code, key, bubbles: true}));
-    screen.dispatchEvent(new KeyboardEvent("keyup", {code, key, bubbles: true}));
-  };
-  const typeText = (text) => {
-    for (const c of text) {
-      if (c === "\n") press("Enter", "Enter");
-      else if (c >= "0" && c <= "9") press("Digit" + c, c);
-      else press("Key" + c.toUpperCase(), c);
-    }
-  };
-
-  // ?bench: the passes per second at N = 1000, measured over five seconds after two of warming up.
+  // ?bench: the passes per second at N = 1001 (typing 910, which grows by a tenth), over five seconds after two of warming up.
+  const kBenchTyped = 910, kBenchPoints = 1001;
   const benchmark = () => {
-    const report = document.getElementById("rate");
-    report.textContent = "measuring the passes at N = 1000 ...";
+    say("rate", `measuring the passes at N = ${kBenchPoints} …`);
+    const report = (text) => { clearInterval(rateTimer); say("rate", text); };
     setTimeout(() => typeText("x"), 500);
-    setTimeout(() => typeText("1000\n1000\n"), 1000);
+    setTimeout(() => typeText(`${kBenchTyped}\n${kBenchTyped}\n`), 1000);
     setTimeout(() => {
-      const first = page.passes(), started = performance.now();
+      const first = page.passes, started = performance.now();
       setTimeout(() => {
-        const rate = (page.passes() - first) * 1000 / (performance.now() - started);
+        const rate = (page.passes - first) * 1000 / (performance.now() - started);
         page.bench = rate;
-        report.textContent = `benchmark: ${Math.round(rate).toLocaleString("en")} passes a second at N = 1000`;
+        report(`benchmark: ${Math.round(rate).toLocaleString("en")} passes a second at N = ${kBenchPoints}`);
       }, 5000);
     }, 3000);
   };
   page.benchmarking = new URLSearchParams(location.search).has("bench");
 
-  page.ended = (status) => {
-    page.status = status;
-    const ended = document.getElementById("ended");
-    document.getElementById("ended-status").textContent = String(status);
-    ended.hidden = false;
+  const startAudio = () => {
+    if (page.audio) return;
+    const AudioContext = window.AudioContext || window.webkitAudioContext;
+    if (!AudioContext) return;
+    const ctx = new AudioContext();
+    const output = ctx.createGain();
+    mute = ctx.createGain();
+    mute.gain.value = element("mute").checked ? 0 : 1;
+    output.connect(mute);
+    mute.connect(ctx.destination);
+    page.audio = {context: ctx, output};
+  };
+
+  const run = () => {
+    page.status = null;
+    page.ending = null;
+    page.console = [];
+    page.expecting = "any_key";
+    page.running = true;
+    passesAtTheEnd = 0;
+    element("terminal").textContent = "";
+    element("terminal").hidden = true;
+    say("ending", "");
+    element("again").hidden = true;
+    element("break").disabled = false;
+    element("phone-keyboard").disabled = false;
+    say("loading", "");
+    if (page.audio) page.audio.context.resume();
+    showTouchKeys();
+    screen.focus();
+    showRate();
+    Module.ccall("polvane_run", "number", ["number", "string"], [Number(element("pace").value), link.keys],
+                 {async: true});
   };
 
   const start = () => {
-    const button = document.getElementById("start");
+    const button = element("start");
     if (button.disabled) return;
     button.disabled = true;
-    document.getElementById("starting").hidden = true;
-    // Sound may begin only now, after the person acted.
-    const AudioContext = window.AudioContext || window.webkitAudioContext;
-    if (AudioContext) {
-      const ctx = new AudioContext();
-      const output = ctx.createGain();
-      output.connect(ctx.destination);
-      page.audio = {context: ctx, output};
-      ctx.resume();
-    }
-    screen.focus();
-    showRate();
-    Module.callMain([]);
-    Module._polvane_set_pace(Number(document.getElementById("pace").value));
+    element("starting").hidden = true;
+    startAudio();  // sound may begin only now, after the person acted
+    run();
     if (page.benchmarking) benchmark();
   };
 
-  window.addEventListener("DOMContentLoaded", () => {
-    screen = document.getElementById("screen");
+  // ---- Loading ----
+
+  const failLoading = (text) => {
+    say("loading", text);
+    element("start").hidden = true;
+  };
+
+  // The program's code, with its progress told; the rest of the program's script waits for it.
+  const loadCode = async (imports) => {
+    const response = await fetch(`${program}.wasm`);
+    if (!response.ok) throw new Error(`${program}.wasm: ${response.status} ${response.statusText}`);
+    const total = Number(response.headers.get("Content-Length")) || 0;
+    const reader = response.body.getReader();
+    const parts = [];
+    let loaded = 0;
+    for (;;) {
+      const {done, value} = await reader.read();
+      if (done) break;
+      parts.push(value);
+      loaded += value.length;
+      if (total > 0) say("loading", `Loading ${program} … ${Math.min(99, Math.floor(loaded * 100 / total))} %`);
+    }
+    const bytes = new Uint8Array(loaded);
+    let at = 0;
+    for (const part of parts) { bytes.set(part, at); at += part.length; }
+    return WebAssembly.instantiate(bytes, imports);
+  };
+
+  window.Module = {
+    instantiateWasm: (imports, done) => {
+      loadCode(imports).then((result) => done(result.instance, result.module))
+        .catch((error) => failLoading(`${program} could not be loaded (${error.message}); reload the page to try again.`));
+      return {};
+    },
+    onRuntimeInitialized: () => {
+      readLink();
+      say("loading", `Ready: press Start.`);
+      const button = element("start");
+      button.disabled = false;
+      element("fullscreen").disabled = !element("frame").requestFullscreen;
+      button.focus();
+      if (page.benchmarking) button.click();
+    },
+    onAbort: (what) => failLoading(`${program} stopped unexpectedly (${what}); reload the page to run it again.`),
+  };
+
+  const setUp = () => {
+    screen = element("screen");
     context2d = screen.getContext("2d");
     context2d.fillStyle = "#000";
     context2d.fillRect(0, 0, 640, 480);
-    fit();
+    const mirror = element("mirror");
+    for (let row = 0; row < 30; row++) mirror.appendChild(document.createElement("div"));
+
+    touchMode = matchMedia("(pointer: coarse)").matches || navigator.maxTouchPoints > 0;
+    showTouchKeys();
+    new ResizeObserver(fit).observe(element("frame"));
     window.addEventListener("resize", fit);
-    document.addEventListener("fullscreenchange", () => { fit(); screen.focus(); });
-    document.getElementById("start").addEventListener("click", start);
-    document.getElementById("break").addEventListener("click", () => { Module._polvane_break(); screen.focus(); });
-    document.getElementById("fullscreen").addEventListener("click", () => { page.toggleFullscreen(); screen.focus(); });
-    document.getElementById("again").addEventListener("click", () => location.reload());
-    document.getElementById("pace").addEventListener("change", (event) => {
-      // Before the start the value is read when the program begins.
-      if (page.status === null && Module._polvane_set_pace) Module._polvane_set_pace(Number(event.target.value));
+    watchPixelRatio();
+    document.addEventListener("fullscreenchange", () => { fit(); if (page.running) screen.focus(); });
+    document.addEventListener("visibilitychange", () => { if (!document.hidden) page.wake(); });
+    document.addEventListener("focusin", showFocusHint);
+    document.addEventListener("focusout", () => setTimeout(showFocusHint, 0));
+    setUpTextInput();
+
+    element("start").addEventListener("click", start);
+    element("again").addEventListener("click", () => { if (!page.running) { startAudio(); run(); } });
+    element("break").addEventListener("click", () => {
+      if (!page.running) return;
+      Module._polvane_break();
       screen.focus();
     });
-  });
+    element("fullscreen").addEventListener("click", () => { page.toggleFullscreen(); if (page.running) screen.focus(); });
+    element("pace").addEventListener("change", (event) => {
+      // Between runs the value is read when the next begins.
+      if (page.running) Module._polvane_set_pace(Number(event.target.value));
+    });
+    element("mute").addEventListener("change", (event) => { if (mute) mute.gain.value = event.target.checked ? 0 : 1; });
+    element("keys-toggle").addEventListener("click", () => { touchMode = !touchMode; showTouchKeys(); });
+    element("phone-keyboard").addEventListener("click", () => { if (page.running) element("text-input").focus(); });
+    element("touch-keys").addEventListener("click", (event) => {
+      const button = event.target.closest("button");
+      if (button) pressTouchKey(button.dataset.key);
+    });
+    // A tap on the screen is Next where Next is offered.
+    screen.addEventListener("click", () => { if (offersNext()) press(kNextKey); });
 
+    if (location.protocol === "file:") {
+      failLoading("This page cannot load its program from a file: open this page through a web server, " +
+                  "for example ./dev.sh web serve");
+      return;
+    }
+    const code = document.createElement("script");
+    code.src = `${program}.js`;
+    code.onerror = () => failLoading(`${program}.js could not be loaded; reload the page to try again.`);
+    document.body.appendChild(code);
+  };
+
+  setUp();
   return page;
 })();
-
-var Module = {
-  noInitialRun: true,
-  onRuntimeInitialized: () => {
-    const button = document.getElementById("start");
-    button.disabled = false;
-    button.focus();
-    if (window.polvane.benchmarking) button.click();
-  },
-};

@@ -4,10 +4,13 @@
 #include <emscripten/html5.h>
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
 
 #include "platform/host_keys.h"
+#include "platform/key_text.h"
 #include "platform/palette.h"
+#include "platform/text/screen_text.h"
 
 // The page's side: the canvas, the audio graph, the terminal and the waits
 // are in page.js; these calls reach them.
@@ -31,12 +34,16 @@ EM_JS(void, js_console_line, (const char* text, int length), {
 });
 EM_JS(void, js_toggle_fullscreen, (), { polvane.toggleFullscreen(); });
 EM_JS(void, js_wake, (), { polvane.wake(); });
+EM_JS(void, js_expect_input, (int typed_line), { polvane.expectInput(typed_line ? "typed_line" : "any_key"); });
+EM_JS(void, js_screen_text, (const char* text, int length), { polvane.screenText(UTF8ToString(text, length)); });
+EM_JS(int, js_page_hidden, (), { return document.hidden ? 1 : 0; });
 // clang-format on
 
 namespace polvane {
 namespace {
 
 constexpr std::int64_t kYieldEveryUs = 16'667;  // the browser's turn at about 60 times a second
+constexpr std::int64_t kMirrorEveryUs = 1'000'000;  // during the passes, a screen reader hears at most this often
 constexpr double kNoTimeout = -1.0;
 
 WebPlatform* the_platform = nullptr;  // the page has one program
@@ -73,6 +80,28 @@ EM_BOOL on_key_up(int, const EmscriptenKeyboardEvent* e, void*) {
   return EM_FALSE;
 }
 
+// The keys people drive the browser with: reload, the address bar, find, zoom,
+// fullscreen, the developer tools, and F6, which leaves the page's content.
+bool browser_keeps(HostKey key, const HostModifiers& held) {
+  switch (key) {
+    case HostKey::f5:
+    case HostKey::f6:
+    case HostKey::f11:
+    case HostKey::f12: return true;
+    case HostKey::letter_r:
+    case HostKey::letter_l:
+    case HostKey::letter_f:
+    case HostKey::equals:
+    case HostKey::minus:
+    case HostKey::digit_0: return held.ctrl && !held.left_alt;
+    case HostKey::letter_i:
+    case HostKey::letter_j:
+    case HostKey::letter_c: return held.ctrl && held.shift;
+    case HostKey::letter_d: return held.left_alt && !held.ctrl;
+    default: return false;
+  }
+}
+
 // Runs in the page's key handler. Returns whether the browser must leave the key alone.
 EM_BOOL on_key_down(int, const EmscriptenKeyboardEvent* e, void*) {
   track_alt(*e, true);
@@ -80,6 +109,7 @@ EM_BOOL on_key_down(int, const EmscriptenKeyboardEvent* e, void*) {
   const HostKey key = host_key_of_code(e->code);
   const bool types_one_character = code_points(e->key) == 1;
   const HostModifiers held = modifiers_of(*e, types_one_character);
+  if (browser_keeps(key, held)) return EM_FALSE;
   switch (window_key(key, held)) {
     case WindowKey::toggle_fullscreen:
       if (e->repeat == 0) js_toggle_fullscreen();
@@ -101,9 +131,15 @@ EM_BOOL on_key_down(int, const EmscriptenKeyboardEvent* e, void*) {
 
 }  // namespace
 
-WebPlatform::WebPlatform()
-    : start_local_us_(static_cast<std::int64_t>(js_local_time_of_day_ms() * 1000.0)), start_ms_(emscripten_get_now()) {
+WebPlatform::WebPlatform(WebRunOptions options)
+    : start_local_us_(static_cast<std::int64_t>(js_local_time_of_day_ms() * 1000.0)),
+      start_ms_(emscripten_get_now()),
+      typed_keys_(std::move(options.typed_keys)),
+      buffer_has_room_(std::move(options.buffer_has_room)) {
   the_platform = this;
+  pass_clock_.pace = options.pace;
+  // A run typed from a link starts when the recorder's does, so that it draws the same polylines.
+  if (!typed_keys_.empty()) start_local_us_ = kTypedRunStartUs;
   rgba_.resize(static_cast<std::size_t>(kSurfaceWidth) * kSurfaceHeight);
   // A canvas pixel is red, green, blue, alpha in memory: one little-endian word.
   canvas_colours_ = packed_palette({.red = 0, .green = 8, .blue = 16});
@@ -111,25 +147,66 @@ WebPlatform::WebPlatform()
   emscripten_set_keyup_callback("#screen", nullptr, EM_TRUE, &on_key_up);
 }
 
+// The canvas keeps its listeners; with no platform they leave every key to the browser.
+WebPlatform::~WebPlatform() { the_platform = nullptr; }
+
 std::int64_t WebPlatform::elapsed_us() const {
   return static_cast<std::int64_t>((emscripten_get_now() - start_ms_) * 1000.0);
 }
 
 void WebPlatform::deliver(const KeyEvent& event) {
+  if (event.kind == KeyEventKind::break_request) break_requested_ = true;
   events_.push_back(event);
   js_wake();
 }
 
-void WebPlatform::show_surface() {
+// One key a moment while none waits, as the recorder's typist: the program
+// takes each before the next comes. Blocked, the program gets the next key
+// even into a full buffer, since nothing else would come.
+void WebPlatform::type_keys(Moment moment) {
+  if (!typing_) {
+    if (moment != Moment::blocked) return;
+    typing_ = true;  // from the title's wait on
+  }
+  while (typed_up_to_ < typed_keys_.size() && events_.empty()) {
+    std::size_t at = typed_up_to_;
+    std::string error;
+    const std::optional<KeyEvent> key = read_key_at(typed_keys_, at, error);
+    if (!key) {  // the page checked the text; stop rather than guess
+      typed_up_to_ = typed_keys_.size();
+      return;
+    }
+    const bool fits = key->kind != KeyEventKind::keystroke || !buffer_has_room_ || buffer_has_room_();
+    if (!fits && moment != Moment::blocked) return;
+    if (key->kind == KeyEventKind::break_request) break_requested_ = true;
+    events_.push_back(*key);
+    typed_up_to_ = at;
+    if (!fits) return;
+  }
+}
+
+void WebPlatform::show_surface(Showing showing) {
   if (surface_ == nullptr || surface_->generation == shown_generation_) return;
   std::uint32_t* out = rgba_.data();
   for (const std::uint8_t index : surface_->pixels) *out++ = canvas_colours_[index & 0x0Fu];
   js_present(reinterpret_cast<const unsigned char*>(rgba_.data()), kSurfaceWidth, kSurfaceHeight);
   shown_generation_ = surface_->generation;
+  if (showing == Showing::waiting || elapsed_us() - mirrored_at_us_ >= kMirrorEveryUs) mirror_text();
+}
+
+// The screen's rows as text, for a screen reader: told to the page only when they changed.
+void WebPlatform::mirror_text() {
+  if (surface_ == nullptr || surface_->generation == mirrored_generation_) return;
+  mirrored_generation_ = surface_->generation;
+  mirrored_at_us_ = elapsed_us();
+  std::string text = screen_text(*surface_);
+  if (text == mirrored_text_) return;
+  mirrored_text_ = std::move(text);
+  js_screen_text(mirrored_text_.data(), static_cast<int>(mirrored_text_.size()));
 }
 
 void WebPlatform::yield_to_browser(double sleep_ms) {
-  show_surface();
+  show_surface(Showing::passes);
   js_wait(sleep_ms);
   last_yield_us_ = elapsed_us();
 }
@@ -141,13 +218,18 @@ bool WebPlatform::open_screen(const Surface& surface, std::string&) {
 }
 
 void WebPlatform::close_screen() {
-  show_surface();
+  show_surface(Showing::waiting);
+  mirror_text();
   surface_ = nullptr;
 }
 
-std::int64_t WebPlatform::now_us() { return start_local_us_ + elapsed_us(); }
+std::int64_t WebPlatform::now_us() {
+  type_keys(Moment::clock);
+  return start_local_us_ + elapsed_us();
+}
 
 bool WebPlatform::next_key_event(KeyEvent& event) {
+  type_keys(Moment::clock);
   if (events_.empty()) return false;
   event = events_.front();
   events_.pop_front();
@@ -156,6 +238,8 @@ bool WebPlatform::next_key_event(KeyEvent& event) {
 
 void WebPlatform::note_empty_poll() {
   ++empty_polls_;
+  type_keys(Moment::empty_poll);
+  if (js_page_hidden() != 0) wait_while_hidden();
   if (pass_clock_.pace > 0) {
     wait_for_next_pass();
   } else if (elapsed_us() - last_yield_us_ >= kYieldEveryUs) {
@@ -174,8 +258,17 @@ void WebPlatform::wait_for_next_pass() {
   }
 }
 
+// Nobody sees a hidden page: the passes wait until it is shown, or a key comes.
+void WebPlatform::wait_while_hidden() {
+  show_surface(Showing::waiting);
+  while (js_page_hidden() != 0 && events_.empty()) js_wait(kNoTimeout);
+  last_yield_us_ = elapsed_us();
+}
+
 void WebPlatform::wait_for_key_event(std::int64_t deadline_us) {
-  show_surface();
+  if (events_.empty()) type_keys(deadline_us == kNoDeadline ? Moment::blocked : Moment::clock);
+  show_surface(Showing::waiting);
+  mirror_text();
   while (events_.empty()) {
     if (deadline_us == kNoDeadline) {
       js_wait(kNoTimeout);
@@ -187,6 +280,8 @@ void WebPlatform::wait_for_key_event(std::int64_t deadline_us) {
   }
   last_yield_us_ = elapsed_us();
 }
+
+void WebPlatform::expect_input(InputPurpose purpose) { js_expect_input(purpose == InputPurpose::typed_line ? 1 : 0); }
 
 void WebPlatform::play_note(double freq_hz, double tone_us, double rest_us) {
   js_play_note(freq_hz, tone_us / 1e6, rest_us / 1e6);
