@@ -66,7 +66,8 @@ void BM_SmoothingPass(benchmark::State& state) {
   prepare_polyline(*machine, polyline, static_cast<std::int16_t>(state.range(0)));
   run_passes(state, *machine, polyline);
 }
-BENCHMARK(BM_SmoothingPass)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Arg(32766)->UseRealTime();
+// 1001 is the page's benchmark: no typed answer gives 1000, as the count grows by a tenth first (910 runs 1001).
+BENCHMARK(BM_SmoothingPass)->Arg(10)->Arg(100)->Arg(1000)->Arg(1001)->Arg(10000)->Arg(32766)->UseRealTime();
 
 // The floor: the same pass as the simplest loop that does the same work, on a bare byte array.
 template <int kScale, int kOffset>

@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""The passes a second at N = 1000 in headless Chromium (the page's ?bench
+"""The passes a second at N = 1001 in headless Chromium (the page's ?bench
 mode) beside the native headless benchmark of the same pass, run in turns on
 the same machine, so a busy machine slows both alike. Medians of the rounds.
 
@@ -28,7 +28,7 @@ def page_rate(driver, base, program):
 
 def native_rate(bin_dir, program):
     result = subprocess.run([os.path.join(bin_dir, f"polvane_bench_{program}"),
-                             "--benchmark_filter=BM_SmoothingPass/1000/", "--benchmark_format=json"],
+                             "--benchmark_filter=BM_SmoothingPass/1001/", "--benchmark_format=json"],
                             capture_output=True, text=True, check=True)
     return json.loads(result.stdout)["benchmarks"][0]["passes/s"]
 
