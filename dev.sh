@@ -99,6 +99,8 @@ case "$command" in
     ;;
   web)
     PACKAGES=(cmake emscripten binaryen python3 chromium chromium-driver python3-selenium imagemagick)
+    # The test's axe-core comes through npm; a Node.js from elsewhere may bring its own npm.
+    if [ "${2:-}" = test ] && ! command -v npm >/dev/null; then PACKAGES+=(npm); fi
     install_missing_packages
     # Debian's emcc finds Debian's acorn only through this.
     export NODE_PATH=/usr/share/nodejs
@@ -109,7 +111,16 @@ case "$command" in
     if [ "${2:-}" = test ]; then
       # The expected pictures come from the native recorder.
       "$0" build
-      exec /usr/bin/python3 tests/web/web_test.py "$BUILD_DIR/bin" build-web/site
+      # axe-core, for the test alone: installed beside the site, never in it.
+      tools=build-web/test-tools
+      if ! cmp -s tests/web/package-lock.json "$tools/package-lock.json" ||
+         [ ! -f "$tools/node_modules/axe-core/axe.min.js" ]; then
+        mkdir -p "$tools"
+        cp tests/web/package.json tests/web/package-lock.json "$tools/"
+        (cd "$tools" && npm ci --no-audit --no-fund --loglevel=error)
+      fi
+      exec /usr/bin/python3 tests/web/web_test.py "$BUILD_DIR/bin" build-web/site \
+        "$tools/node_modules/axe-core/axe.min.js"
     fi
     if [ "${2:-}" = bench ]; then
       "$0" build

@@ -1,6 +1,7 @@
 """The native headless recorder's run of the same keys: the pictures and
 texts a page must show, and the status it must end with."""
 import os
+import re
 import subprocess
 
 
@@ -32,3 +33,12 @@ def record(bin_dir, work, program, name, steps=None, keys=None):
         command += ["--script", script]
     status = subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode
     return Recording(folder, status)
+
+
+HEADER = re.compile(r"\d+ +points")
+
+
+def header(row):
+    """A count's header, "16  points", from a screen's first row; None if it has none."""
+    found = HEADER.search(row or "")
+    return found and found.group(0)

@@ -1,0 +1,132 @@
+"""Both programs' screens, tone and status in the page, as the recorder has
+them: the canvas read back and compared pixel for pixel with the recorder's
+pictures of the same screens, the tone measured with a Web Audio analyser."""
+import time
+
+from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
+
+from checks import check
+from page import (choose_pace, device_size, open_page, passes_during, polvane, shows, status_after, type_keys,
+                  until, whole_multiple)
+from recorder import record
+
+TONES = {"polvane": 1175.6, "polvane386": 1188.3}
+BIG_RANGE = ("2000", Keys.ENTER, "3000", Keys.ENTER)
+
+
+def start_with_analyser(driver):
+    """Presses the start control and measures the title's tone from the speaker's samples."""
+    return driver.execute_async_script("""
+        const done = arguments[arguments.length - 1];
+        document.getElementById('start').click();
+        const audio = window.polvane.audio;
+        const analyser = audio.context.createAnalyser();
+        analyser.fftSize = 32768;
+        audio.output.connect(analyser);
+        setTimeout(() => {
+          const samples = new Float32Array(analyser.fftSize);
+          analyser.getFloatTimeDomainData(samples);
+          let first = -1, last = -1, rising = 0;
+          for (let i = 1; i < samples.length; i++) {
+            if (samples[i - 1] < -0.05 && samples[i] >= 0 || samples[i - 1] < 0 && samples[i] >= 0.05) {
+              if (first < 0) first = i;
+              last = i;
+              rising++;
+            }
+          }
+          done(rising > 1 ? (rising - 1) * audio.context.sampleRate / (last - first) : 0);
+        }, 400);""")
+
+
+def start_at_title(driver, session, program, name, steps=("wait", "snap title"), then=()):
+    """The recorder's run of the steps; then the page opened, the program started, its tone and title
+    checked, the title left with a key and the keys `then` typed. The recording, or None."""
+    run = record(session.bin_dir, session.work, program, name, list(steps))
+    if not open_page(driver, session.base, program):
+        return None
+    hz = start_with_analyser(driver)
+    check(f"{program}: the title's tone ({hz:.1f} Hz)", abs(hz - TONES[program]) < 3)
+    shows(driver, run.picture("title"), f"{program}: title screen")
+    type_keys(driver, "x")
+    until(driver, "return window.polvane.expecting === 'typed_line'")
+    if then:
+        type_keys(driver, *then)
+    return run
+
+
+def key_ends_it(driver, what):
+    """Back on the screen, a key answers the closing question: status 0."""
+    driver.find_element(By.ID, "screen").click()
+    type_keys(driver, "k")
+    status = status_after(driver)
+    check(what, status == 0, f"status {status}")
+
+
+def test_polvane(driver, session):
+    run = start_at_title(driver, session, "polvane", "run", [
+        "wait", "snap title", "keys x", "wait", "keys 2000<Enter>3000<Enter>", "passes 1", "snap first",
+        "keys a", "passes 1", "snap second"], BIG_RANGE)
+    if not run:
+        return
+    shows(driver, run.picture("first"), "polvane: header of 2200 points (2000 and a tenth)", 100, 16)
+    passes = passes_during(driver, 0.5)
+    check(f"polvane: the passes run ({passes:.0f} in half a second)", passes >= 10)
+    # The pace control holds the passes to at most 10 a second; they go on.
+    choose_pace(driver, "10")
+    time.sleep(0.3)
+    passes = passes_during(driver, 2)
+    check(f"polvane: at the pace of 10 a second, {passes:.0f} passes in 2 s", 1 <= passes <= 22)
+    choose_pace(driver, "0")
+    type_keys(driver, "a")
+    shows(driver, run.picture("second"), "polvane: a key moves on to 2421 points", 100, 16)
+    type_keys(driver, " ")
+    status = status_after(driver)
+    check("polvane: space ends, status 0", status == 0, f"status {status}")
+    ended = driver.execute_script("const e = document.getElementById('ended'); return !e.hidden && e.textContent")
+    check("polvane: the page says it ended normally", ended and "ended normally" in ended, f"it says {ended!r}")
+
+
+def test_break_and_fullscreen(driver, session):
+    """The page's own controls: Fullscreen, and Break for keyboards without a Pause key."""
+    run = start_at_title(driver, session, "polvane", "break", [
+        "wait", "snap title", "keys x", "wait", "keys <Ctrl+Break>", "wait", "snap break"])
+    if not run:
+        return
+    driver.find_element(By.ID, "fullscreen").click()
+    full = until(driver, "const f = document.fullscreenElement;"
+                 "return f !== null && f.contains(document.getElementById('screen'))", 3)
+    size = device_size(driver)
+    check(f"polvane: Fullscreen shows the screen in whole pixels ({size[0]} x {size[1]})",
+          full and whole_multiple(size))
+    driver.execute_script("document.exitFullscreen()")
+    driver.find_element(By.ID, "break").click()
+    shows(driver, run.picture("break"), "polvane: the Break button is Ctrl+Break")
+    key_ends_it(driver, "polvane: after the break, a key ends it with status 0")
+
+
+def test_break_in_the_passes(driver, session):
+    """A break in the middle of a pass: the program stops there and waits for a key, as on the PC."""
+    if not start_at_title(driver, session, "polvane", "passes", then=BIG_RANGE):
+        return
+    time.sleep(1)
+    driver.find_element(By.ID, "break").click()
+    time.sleep(0.5)
+    ran = polvane(driver, "passes") > 0
+    passes = passes_during(driver, 0.5)
+    check("polvane: a break stops the passes", passes == 0 and ran, f"{passes} passes after it")
+    check("polvane: and waits for a key", polvane(driver, "status") is None)
+    key_ends_it(driver, "polvane: the key after the break ends it with status 0")
+
+
+def test_polvane386(driver, session):
+    if not start_at_title(driver, session, "polvane386", "title", then=("29790", Keys.ENTER, "29790", Keys.ENTER)):
+        return
+    status = status_after(driver)
+    lines = polvane(driver, "console")
+    check("polvane386: an overflow ends with status 6", status == 6, f"status {status}")
+    check("polvane386: its report reaches the page's terminal",
+          any(line.startswith("Error 6 at pgm-ctr:") for line in lines), f"terminal: {lines}")
+
+
+TESTS = [test_polvane, test_break_and_fullscreen, test_break_in_the_passes, test_polvane386]
