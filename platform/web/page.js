@@ -207,6 +207,7 @@ window.polvane = (function () {
     const keys = element("touch-keys");
     keys.hidden = !touchMode;
     element("keys-toggle").setAttribute("aria-pressed", String(touchMode));
+    element("phone-keyboard").hidden = !touchMode;
     for (const button of keys.querySelectorAll("button")) {
       const key = button.dataset.key;
       const always = key === " " || key === "Break";
@@ -241,7 +242,8 @@ window.polvane = (function () {
 
   const showFocusHint = () => {
     const typing = document.activeElement === screen || document.activeElement === element("text-input");
-    element("focus-hint").hidden = !page.running || typing;
+    // On-screen keys need no focus: the hint is for a keyboard's keys.
+    element("focus-hint").hidden = !page.running || typing || touchMode;
   };
 
   // ---- Link parameters ----
@@ -421,7 +423,7 @@ window.polvane = (function () {
       if (page.running) Module._polvane_set_pace(Number(event.target.value));
     });
     element("mute").addEventListener("change", (event) => { if (mute) mute.gain.value = event.target.checked ? 0 : 1; });
-    element("keys-toggle").addEventListener("click", () => { touchMode = !touchMode; showTouchKeys(); });
+    element("keys-toggle").addEventListener("click", () => { touchMode = !touchMode; showTouchKeys(); showFocusHint(); });
     element("phone-keyboard").addEventListener("click", () => { if (page.running) element("text-input").focus(); });
     element("touch-keys").addEventListener("click", (event) => {
       const button = event.target.closest("button");
