@@ -30,14 +30,11 @@ std::string ending_words(int status, bool break_requested) {
 // One run, from the title to the end. `typed_keys` is typed from the title's
 // wait on, as by the recorder's typist; the page checked it first.
 extern "C" EMSCRIPTEN_KEEPALIVE int polvane_run(int pace, const char* typed_keys) {
-  auto machine_slot = std::unique_ptr<polvane::Machine>();
-  polvane::WebPlatform platform({.pace = pace,
-                                 .typed_keys = typed_keys,
-                                 .buffer_has_room = [&] {
-                                   return machine_slot->keyboard.count < polvane::kKeyboardBufferSize;
-                                 }});
-  machine_slot = std::make_unique<polvane::Machine>(platform);
-  const int status = polvane::run_program(*machine_slot);
+  std::unique_ptr<polvane::Machine> machine;
+  const auto buffer_has_room = [&] { return machine->keyboard.count < polvane::kKeyboardBufferSize; };
+  polvane::WebPlatform platform({.pace = pace, .typed_keys = typed_keys, .buffer_has_room = buffer_has_room});
+  machine = std::make_unique<polvane::Machine>(platform);
+  const int status = polvane::run_program(*machine);
   js_program_ended(status, ending_words(status, platform.break_requested()).c_str());
   return status;
 }

@@ -42,7 +42,7 @@ EM_JS(int, js_page_hidden, (), { return document.hidden ? 1 : 0; });
 namespace polvane {
 namespace {
 
-constexpr std::int64_t kYieldEveryUs = 16'667;  // the browser's turn at about 60 times a second
+constexpr std::int64_t kYieldEveryUs = 16'667;      // the browser's turn at about 60 times a second
 constexpr std::int64_t kMirrorEveryUs = 1'000'000;  // during the passes, a screen reader hears at most this often
 constexpr double kNoTimeout = -1.0;
 
