@@ -13,6 +13,7 @@ WIDTH, HEIGHT = 640, 480
 STATES = ["ready", "title", "prompt", "passes", "ended"]
 RANGE_KEYS = ("15", Keys.ENTER, "20", Keys.ENTER)
 RANGE_SCRIPT = "keys 15<Enter>20<Enter>"
+TITLE_TONE_OVER = 0.5  # seconds after the title is shown
 
 
 def until(driver, script, seconds=10, *arguments):
@@ -62,6 +63,20 @@ def start(driver):
     return waits_for_a_key(driver)
 
 
+def leave_title(driver, press):
+    """Presses (a key, a tap) once the title's wait has begun. The title takes only a key pressed after
+    its tone, and keeps one pressed during it for the prompt; window.polvane does not tell when the tone
+    is over, so the press waits well beyond its tenth of a second."""
+    until(driver, "return window.polvane.text.some((row) => row.includes('Key...'))")
+    time.sleep(TITLE_TONE_OVER)
+    press()
+    return until(driver, "return window.polvane.expecting === 'typed_line'")
+
+
+def key_leaves_title(driver):
+    return leave_title(driver, lambda: type_keys(driver, "x"))
+
+
 def ends(driver):
     return status_after(driver) is not None
 
@@ -74,7 +89,7 @@ def after_keys(keys, arrived):
 
 
 # What takes a page from the state before to each.
-STEPS = {"title": start, "prompt": after_keys("x", waits_for_a_line), "passes": after_keys(RANGE_KEYS, passes_run),
+STEPS = {"title": start, "prompt": key_leaves_title, "passes": after_keys(RANGE_KEYS, passes_run),
          "ended": after_keys(" ", ends)}
 
 

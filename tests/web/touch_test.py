@@ -4,7 +4,7 @@ from selenium.webdriver.common.by import By
 
 from checks import check
 from page import (RANGE_SCRIPT, emulate, emulate_touch, offered, open_page, passes_run, polvane, status_after, tap,
-                  touch_keys, until, waits_for_a_key, waits_for_a_line)
+                  touch_keys, until, waits_for_a_key, leave_title)
 from recorder import header, record
 
 LINE_KEYS = set("0123456789") | {"-", "Backspace", "Enter", "Esc", "Space", "Break"}
@@ -47,8 +47,8 @@ def test_phone_taps(driver, session):
     if not check("phone: a tap on Start starts at the title", waits_for_a_key(driver)):
         return
     offers(driver, "at the title", ANY_KEY)
-    tap(driver, driver.find_element(By.ID, "screen"))
-    if not check("phone: a tap on the screen moves on to the prompt", waits_for_a_line(driver)):
+    if not check("phone: a tap on the screen moves on to the prompt",
+                 leave_title(driver, lambda: tap(driver, driver.find_element(By.ID, "screen")))):
         return
     offers(driver, "at a prompt", LINE_KEYS)
     for name in ["1", "5", "Enter", "2", "0", "Enter"]:

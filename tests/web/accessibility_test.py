@@ -1,0 +1,109 @@
+"""What a screen reader is given: the screen's text in a polite live region
+and the end in words, read from Chromium's accessibility tree; and axe-core's
+WCAG 2.1 A and AA rules on both pages in each state."""
+import time
+
+from selenium.webdriver.common.keys import Keys
+
+from checks import check
+from page import emulate, emulate_touch, ends, key_leaves_title, passes_run, reach, type_keys, waits_for_a_line, walk
+from recorder import header, record
+
+TAGS = ["wcag2a", "wcag2aa", "wcag21a", "wcag21aa"]
+
+
+def words(text):
+    return " ".join(text.split())
+
+
+def in_live_region(node, nodes, politeness):
+    while node is not None:
+        if any(p["name"] == "live" and p["value"].get("value") == politeness for p in node.get("properties", [])):
+            return True
+        node = nodes.get(node.get("parentId"))
+    return False
+
+
+def unspoken(driver, texts, politeness="polite", seconds=5):
+    """Those of the texts that no node of the accessibility tree says inside a live region of that
+    politeness, once they all are or the time is up."""
+    deadline = time.monotonic() + seconds
+    while True:
+        nodes = {n["nodeId"]: n for n in driver.execute_cdp_cmd("Accessibility.getFullAXTree", {})["nodes"]}
+        said = [words(n["name"]["value"]) for n in nodes.values() if not n.get("ignored") and "name" in n
+                and in_live_region(n, nodes, politeness)]
+        missing = [text for text in texts if not any(words(text) in name for name in said)]
+        if not missing or time.monotonic() > deadline:
+            return missing
+        time.sleep(0.2)
+
+
+def hears(driver, what, texts):
+    missing = unspoken(driver, texts)
+    return check(f"screen reader: {what}", not missing, f"not said in a polite live region: {missing}")
+
+
+def text_rows(rows):
+    """A screen's rows that are text alone, no picture drawn over them."""
+    return [row.strip() for row in rows if row.strip() and "\ufffd" not in row]
+
+
+def test_polvane_spoken(driver, session):
+    run = record(session.bin_dir, session.work, "polvane", "spoken", [
+        "wait", "snap title", "keys x", "wait", "keys 15<Enter>", "wait", "snap typed", "keys 20<Enter>",
+        "passes 1", "snap first"])
+    if not reach(driver, session.base, "polvane", "title"):
+        return
+    hears(driver, "the title's text", text_rows(run.rows("title")))
+    key_leaves_title(driver)
+    type_keys(driver, "15", Keys.ENTER)
+    waits_for_a_line(driver)
+    hears(driver, "the typed answer", [row for row in text_rows(run.rows("typed")) if row.endswith(":15")])
+    type_keys(driver, "20", Keys.ENTER)
+    if check("screen reader: the passes run", passes_run(driver)):
+        hears(driver, "the count's header", [header(run.rows("first")[0])])
+    type_keys(driver, " ")
+    if check("screen reader: Space ends it", ends(driver)):
+        hears(driver, "the end in words", ["ended normally"])
+
+
+def test_polvane386_spoken(driver, session):
+    run = record(session.bin_dir, session.work, "polvane386", "overflow", [
+        "wait", "keys x", "wait", "keys 29790<Enter>29790<Enter>"])
+    report = [line for line in run.console() if line.startswith("Error 6 at pgm-ctr")]
+    check("screen reader: the recorder has polvane386's report", len(report) == 1, f"{run.console()}")
+    if not reach(driver, session.base, "polvane386", "prompt"):
+        return
+    type_keys(driver, "29790", Keys.ENTER, "29790", Keys.ENTER)
+    if check("screen reader: polvane386 stops", ends(driver)):
+        hears(driver, "polvane386's report", report)
+        hears(driver, "the end in words", ["stopped: overflow (error 6)"])
+
+
+def violations(driver, axe):
+    if not driver.execute_script("return typeof axe !== 'undefined'"):
+        with open(axe, encoding="utf-8") as f:
+            driver.execute_script(f.read())
+    return driver.execute_async_script("""
+        const done = arguments[arguments.length - 1];
+        axe.run(document, {runOnly: {type: 'tag', values: arguments[0]}})
+          .then((result) => done(result.violations.map((v) => ({id: v.id, targets: v.nodes.map((n) => n.target.join(' '))}))))
+          .catch((error) => done([{id: 'axe failed: ' + error, targets: []}]));""", TAGS)
+
+
+def test_axe(driver, session):
+    driver.set_script_timeout(60)
+    for program, phone in [("polvane", False), ("polvane386", False), ("polvane", True)]:
+        where = f"{program} on a phone" if phone else program
+        if phone:
+            emulate(driver, 390, 844, 3, mobile=True)
+            emulate_touch(driver)
+
+        def audit(state):
+            found = violations(driver, session.axe)
+            check(f"axe: {where}, {state}: no violations", not found,
+                  "; ".join(f"{v['id']} at {', '.join(v['targets'])}" for v in found))
+        walk(driver, session.base, program, audit)
+
+
+TESTS = [test_polvane_spoken, test_polvane386_spoken, test_axe]
