@@ -15,8 +15,8 @@ void require(bool condition) {
   if (!condition) std::abort();
 }
 
-int line_count(std::string_view text) {
-  int lines = 1;
+std::int64_t line_count(std::string_view text) {
+  std::int64_t lines = 1;
   for (const char c : text) lines += c == '\n' ? 1 : 0;
   return lines;
 }
@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(error.line >= 1 && error.line <= line_count(text) && !error.message.empty());
     return 0;
   }
-  int last_line = 0;
+  std::int64_t last_line = 0;
   for (const polvane::ScriptStep& step : steps) {
     require(step.line > last_line && step.line <= line_count(text));
     last_line = step.line;

@@ -43,7 +43,6 @@ bool parse_real(const std::string& text, double low, double high, double& value)
   return end != text.c_str() && *end == '\0' && errno == 0 && value >= low && value < high;
 }
 
-// Reads the script a line at a time, so a long line costs only itself.
 bool read_script(const std::string& path, std::vector<polvane::ScriptStep>& steps, std::string& error) {
   std::error_code status;
   if (std::filesystem::is_directory(path, status)) {
@@ -55,13 +54,10 @@ bool read_script(const std::string& path, std::vector<polvane::ScriptStep>& step
     error = "cannot read the script " + path + ": " + std::strerror(errno);
     return false;
   }
-  std::string line;
   polvane::ScriptError script_error;
-  for (int number = 1; std::getline(file, line); ++number) {
-    if (!polvane::parse_script_line(line, number, steps, script_error)) {
-      error = "script line " + std::to_string(script_error.line) + ": " + script_error.message;
-      return false;
-    }
+  if (!polvane::read_script(file, 1, steps, script_error)) {
+    error = "script line " + std::to_string(script_error.line) + ": " + script_error.message;
+    return false;
   }
   if (file.bad()) {
     error = "cannot read the script " + path;

@@ -3,7 +3,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
-
+#include <sstream>
 
 namespace polvane {
 namespace {
@@ -36,7 +36,8 @@ bool is_safe_name(std::string_view name) {
 
 }  // namespace
 
-bool parse_script_line(std::string_view line, int line_number, std::vector<ScriptStep>& steps, ScriptError& error) {
+bool parse_script_line(std::string_view line, std::int64_t line_number, std::vector<ScriptStep>& steps,
+                       ScriptError& error) {
   if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
   const std::size_t first = line.find_first_not_of(" \t");
   if (first == std::string_view::npos || line[first] == '#') return true;
@@ -83,17 +84,18 @@ bool parse_script_line(std::string_view line, int line_number, std::vector<Scrip
   return true;
 }
 
-bool parse_script(std::string_view text, std::vector<ScriptStep>& steps, ScriptError& error) {
-  steps.clear();
-  int line_number = 0;
-  std::size_t start = 0;
-  while (start <= text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) end = text.size();
-    if (!parse_script_line(text.substr(start, end - start), ++line_number, steps, error)) return false;
-    start = end + 1;
+bool read_script(std::istream& in, std::int64_t first_line, std::vector<ScriptStep>& steps, ScriptError& error) {
+  std::string line;
+  for (std::int64_t number = first_line; std::getline(in, line); ++number) {
+    if (!parse_script_line(line, number, steps, error)) return false;
   }
   return true;
+}
+
+bool parse_script(std::string_view text, std::vector<ScriptStep>& steps, ScriptError& error) {
+  steps.clear();
+  std::istringstream in{std::string(text)};
+  return read_script(in, 1, steps, error);
 }
 
 }  // namespace polvane

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <istream>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,7 +24,7 @@ enum class StepKind {
 
 struct ScriptStep {
   StepKind kind = StepKind::wait;
-  int line = 0;
+  std::int64_t line = 0;
   std::string key_text;  // keys and burst: checked when read, turned into keys as they are typed
   std::int64_t count = 0;
   std::int64_t duration_us = 0;
@@ -31,13 +32,20 @@ struct ScriptStep {
 };
 
 struct ScriptError {
-  int line = 0;
+  std::int64_t line = 0;
   std::string message;
 };
 
 // One line of a script: a step appended to `steps`, nothing for a blank line
 // or a comment, or false with the error.
-bool parse_script_line(std::string_view line, int line_number, std::vector<ScriptStep>& steps, ScriptError& error);
+bool parse_script_line(std::string_view line, std::int64_t line_number, std::vector<ScriptStep>& steps,
+                       ScriptError& error);
+
+// The script in `in`, read a line at a time so that a long line costs only
+// itself, its first line numbered `first_line`: steps appended to `steps`, or
+// false with the first error. A failed read ends it as the end of `in` would:
+// the caller tells them apart.
+bool read_script(std::istream& in, std::int64_t first_line, std::vector<ScriptStep>& steps, ScriptError& error);
 
 // The whole script, or the first error with its line number.
 bool parse_script(std::string_view text, std::vector<ScriptStep>& steps, ScriptError& error);

@@ -128,7 +128,8 @@ int main(int argc, char** argv) {
     std::vector<polvane::ScriptStep> steps;
     polvane::ScriptError error;
     if (!polvane::parse_script(text, steps, error)) {
-      std::fprintf(stderr, "round %d: bad script line %d: %s\n", round, error.line, error.message.c_str());
+      std::fprintf(stderr, "round %d: bad script line %lld: %s\n", round, static_cast<long long>(error.line),
+                   error.message.c_str());
       return 2;
     }
     const polvane::Recording recording =

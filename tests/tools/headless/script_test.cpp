@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 
 namespace polvane {
 namespace {
@@ -29,6 +30,19 @@ TEST(Script, StepsAndTheirErrorsByLine) {
     EXPECT_FALSE(parse_script(text, steps, error)) << text;
     EXPECT_EQ(error.line, line) << text;
   }
+}
+
+// Lines are counted past the 2^31 a 32-bit count would wrap at, without
+// feeding that many: the count starts just below it.
+TEST(Script, LineNumbersGoPastTwoToTheThirtyFirst) {
+  std::istringstream in("wait\n# a comment\nkeys x\nfly\n");
+  std::vector<ScriptStep> steps;
+  ScriptError error;
+  EXPECT_FALSE(read_script(in, 2'147'483'646, steps, error));
+  ASSERT_EQ(steps.size(), 2u);
+  EXPECT_EQ(steps[0].line, 2'147'483'646);
+  EXPECT_EQ(steps[1].line, 2'147'483'648);
+  EXPECT_EQ(error.line, 2'147'483'649);
 }
 
 }  // namespace
