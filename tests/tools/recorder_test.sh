@@ -3,6 +3,7 @@
 # on every run of the same script.
 set -euo pipefail
 bin=$1
+version=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -162,6 +163,27 @@ for call in "--script $work" "--out ''" "--limit 0" "--limit x" "--movie ''" "--
   eval "\"$bin/polvane-headless\" --program polvane $call" 2>/dev/null || status=$?
   [ "$status" -eq 2 ] || fail "$call: status $status, not 2"
 done
+# --help and --version, GNU style, wherever they stand; an option's value is never one of them.
+for call in "--help" "--program polvane --out $work/asked --help"; do
+  status=0
+  eval "\"$bin/polvane-headless\" $call" >"$work/help.out" 2>"$work/help.err" || status=$?
+  [ "$status" -eq 0 ] && [ ! -s "$work/help.err" ] || fail "$call: status $status, $(head -n 1 "$work/help.err")"
+  head -n 1 "$work/help.out" | grep -q '^Usage: polvane-headless --program polvane|polvane386 ' \
+    || fail "$call: no usage first: $(head -n 1 "$work/help.out")"
+  for option in --program --time --script --keys --out --limit --pace --movie --movie-fps --movie-passes --help \
+    --version; do
+    grep -q -- "^  $option " "$work/help.out" || fail "$call: $option not in the help"
+  done
+  [ ! -e "$work/asked" ] || fail "$call: it ran"
+done
+status=0
+"$bin/polvane-headless" --version >"$work/version.out" 2>"$work/version.err" || status=$?
+[ "$status" -eq 0 ] && [ "$(cat "$work/version.out")" = "polvane-headless $version" ] && [ ! -s "$work/version.err" ] \
+  || fail "--version: status $status, '$(cat "$work/version.out")'"
+status=0
+"$bin/polvane-headless" --program polvane --keys --help --out "$work/typed-help" >/dev/null 2>&1 || status=$?
+[ "$status" -eq 124 ] && [ -s "$work/typed-help/events.log" ] || fail "--keys --help: status $status, not run"
+
 printf 'wait\n\033[2Jgone\n' > "$work/control.script"
 status=0
 "$bin/polvane-headless" --program polvane --script "$work/control.script" 2>"$work/control.err" || status=$?

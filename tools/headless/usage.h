@@ -4,8 +4,9 @@
 namespace polvane {
 
 inline constexpr char kRecorderUsage[] =
-    "usage: polvane-headless --program polvane|polvane386 [--time SECONDS] "
+    "Usage: polvane-headless --program polvane|polvane386 [--time SECONDS] "
     "[--script FILE | --keys TEXT] [--out DIR] [--limit SECONDS] [--pace P]\n"
-    "       [--movie FILE.gif [--movie-fps F] [--movie-passes P]]\n";
+    "       [--movie FILE.gif [--movie-fps F] [--movie-passes P]]\n"
+    "       polvane-headless --help | --version\n";
 
 }  // namespace polvane
