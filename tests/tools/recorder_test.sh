@@ -72,6 +72,17 @@ printf 'wait\nkeys x\nwait\nkeys -5<Enter>5<Enter>\n' > "$work/negative.script"
   || status=$?
 [ "$status" -eq 9 ] || fail "negative bound: status $status, not 9"
 grep -q 'console Error 9 at pgm-ctr: 757' "$work/err/events.log" || fail "negative bound: no console line"
+# Closed standard descriptors change nothing: the files are those of a run with all three open, to the byte.
+"$bin/polvane-headless" --program polvane386 --script "$work/negative.script" --out "$work/open" \
+  --movie "$work/open/run.gif" 2>/dev/null || true
+for closed in '2>&-' '1>&- 2>&-' '0<&- 1>&- 2>&-'; do
+  rm -rf "$work/closed"
+  eval "\"$bin/polvane-headless\" --program polvane386 --script \"$work/negative.script\" --out \"$work/closed\" \
+    --movie \"$work/closed/run.gif\" $closed" || true
+  for file in events.log final.png final.txt run.gif; do
+    cmp -s "$work/open/$file" "$work/closed/$file" || fail "with $closed: $file differs from a run with all open"
+  done
+done
 # --keys starts typing when the title waits: it can walk a whole run, two counts and the end.
 status=0
 "$bin/polvane-headless" --program polvane --keys ' 15<Enter>40<Enter>x ' --out "$work/walk" || status=$?

@@ -1,5 +1,8 @@
 // The recorder of one program: runs it on the headless machine from a script
 // and writes the pictures and the event log. Started through polvane-headless.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -27,6 +30,17 @@ constexpr std::int64_t kMovieEndHoldCs = 300;  // the last picture stays three s
 struct OutputFailure {
   std::string message;
 };
+
+// A closed standard descriptor would be given to the first file opened, and
+// what is meant for the terminal would land in that file: each gets
+// /dev/null instead, the lowest free descriptor and so the one missing.
+bool open_standard_descriptors() {
+  for (int descriptor = 0; descriptor <= 2; ++descriptor) {
+    if (::fcntl(descriptor, F_GETFD) >= 0 || errno != EBADF) continue;
+    if (::open("/dev/null", O_RDWR) != descriptor) return false;
+  }
+  return true;
+}
 
 int usage(const std::string& message) {
   // Values from the call or the script may hold anything: shown escaped.
@@ -205,6 +219,7 @@ int record(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (!open_standard_descriptors()) return kFailure;  // with nowhere to say so
   try {
     return record(argc, argv);
   } catch (const std::bad_alloc&) {
