@@ -1,15 +1,119 @@
 #include "platform/output_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 
 namespace polvane {
+namespace {
+
+// Names beside an output already taken, by another run writing the same
+// output, say, before giving up.
+constexpr int kNamesToTry = 100;
+
+// O_EXCL: never an existing file, nor through a link, dangling or not.
+constexpr int kCreateNew = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC;
+constexpr mode_t kAnyoneMayRead = 0666;  // less the umask, as for any new file
+
+std::string failure_message(const std::string& path, int code) {
+  return "cannot write " + path + ": " + std::strerror(code);
+}
+
+const char* kind_of(mode_t mode) {
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "something";
+}
+
+int keep_created(CreatedFile& created, const std::string& path, int descriptor) {
+  struct stat info {};
+  ::fstat(descriptor, &info);
+  created = {path, static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+  return descriptor;
+}
+
+// The stream over a file just created; a descriptor of -1 is a failure told already.
+bool open_stream(OutputFile& out, int descriptor, std::string& error) {
+  if (descriptor < 0) return false;
+  out.file = ::fdopen(descriptor, "wb");
+  if (out.file != nullptr) return true;
+  out.failure = errno;
+  ::close(descriptor);
+  remove_created(out.written);
+  error = failure_message(out.path, out.failure);
+  return false;
+}
+
+}  // namespace
+
+bool check_output_name(const std::string& path, std::string& error) {
+  struct stat info {};
+  // Nothing there, or nothing to see: the creation then tells what is wrong.
+  if (::lstat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode) || S_ISLNK(info.st_mode)) return true;
+  error = "cannot write " + path + ": it is " + kind_of(info.st_mode) + ", not a regular file";
+  return false;
+}
+
+int create_beside(CreatedFile& created, const std::string& path, std::string& error) {
+  const std::filesystem::path final_path(path);
+  const std::string name = final_path.filename().string();
+  if (name.empty() || name == "." || name == "..") {
+    error = "cannot write " + path + ": it names no file";
+    return -1;
+  }
+  for (int attempt = 0; attempt < kNamesToTry; ++attempt) {
+    const std::string own_name = "." + name + "." + std::to_string(::getpid()) + "-" + std::to_string(attempt);
+    const std::string own_path = (final_path.parent_path() / own_name).string();
+    const int descriptor = ::open(own_path.c_str(), kCreateNew, kAnyoneMayRead);
+    if (descriptor >= 0) return keep_created(created, own_path, descriptor);
+    if (errno != EEXIST) break;
+  }
+  error = failure_message(path, errno);
+  return -1;
+}
+
+bool move_into_place(CreatedFile& created, const std::string& path, std::string& error) {
+  if (::rename(created.path.c_str(), path.c_str()) == 0) {
+    created = {};
+    return true;
+  }
+  const int code = errno;
+  remove_created(created);
+  error = failure_message(path, code);
+  return false;
+}
+
+void remove_created(CreatedFile& created) {
+  struct stat info {};
+  if (!created.path.empty() && ::lstat(created.path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+      static_cast<std::uint64_t>(info.st_dev) == created.device &&
+      static_cast<std::uint64_t>(info.st_ino) == created.inode) {
+    ::unlink(created.path.c_str());
+  }
+  created = {};
+}
 
 bool open_output(OutputFile& out, const std::string& path, std::string& error) {
-  out = {std::fopen(path.c_str(), "wb"), path, 0};
-  if (out.file != nullptr) return true;
-  error = "cannot write " + path + ": " + std::strerror(errno);
-  return false;
+  out = {nullptr, path, {}, 0};
+  if (!check_output_name(path, error)) return false;
+  return open_stream(out, create_beside(out.written, path, error), error);
+}
+
+bool open_new_output(OutputFile& out, const std::string& path, std::string& error) {
+  out = {nullptr, path, {}, 0};
+  const int descriptor = ::open(path.c_str(), kCreateNew, kAnyoneMayRead);
+  if (descriptor < 0) {
+    out.failure = errno;
+    error = failure_message(path, out.failure);
+    return false;
+  }
+  return open_stream(out, keep_created(out.written, path, descriptor), error);
 }
 
 void append_output(OutputFile& out, std::string_view text) {
@@ -22,17 +126,23 @@ bool close_output(OutputFile& out, std::string& error) {
   // The close is where a full disk shows: the data was only buffered so far.
   if (std::fclose(out.file) != 0 && out.failure == 0) out.failure = errno != 0 ? errno : EIO;
   out.file = nullptr;
-  if (out.failure == 0) return true;
-  std::remove(out.path.c_str());
-  error = "cannot write " + out.path + ": " + std::strerror(out.failure);
-  return false;
+  if (out.failure != 0) {
+    remove_created(out.written);
+    error = failure_message(out.path, out.failure);
+    return false;
+  }
+  if (out.written.path == out.path) {  // written at its name from the start
+    out.written = {};
+    return true;
+  }
+  return move_into_place(out.written, out.path, error);
 }
 
 void discard_output(OutputFile& out) {
   if (out.file == nullptr) return;
   std::fclose(out.file);
   out.file = nullptr;
-  std::remove(out.path.c_str());
+  remove_created(out.written);
 }
 
 bool write_text_file(const std::string& path, std::string_view text, std::string& error) {

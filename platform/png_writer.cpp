@@ -45,7 +45,10 @@ bool encode(png_structp png, png_infop info, OutputFile& out, const Surface& sur
 
 bool write_png(const std::string& path, const Surface& surface, std::string& error) {
   OutputFile out;
-  if (!open_output(out, path, error)) return false;
+  return open_output(out, path, error) && write_png(out, surface, error);
+}
+
+bool write_png(OutputFile& out, const Surface& surface, std::string& error) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png == nullptr ? nullptr : png_create_info_struct(png);
   const bool out_of_memory = info == nullptr;
@@ -53,7 +56,7 @@ bool write_png(const std::string& path, const Surface& surface, std::string& err
   png_destroy_write_struct(&png, out_of_memory ? nullptr : &info);
   if (!encoded && out.failure == 0) {  // libpng's own trouble: nothing failed to be written
     discard_output(out);
-    error = "cannot write " + path + ": " + (out_of_memory ? "out of memory" : "the encoder failed");
+    error = "cannot write " + out.path + ": " + (out_of_memory ? "out of memory" : "the encoder failed");
     return false;
   }
   return close_output(out, error);

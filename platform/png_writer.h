@@ -4,11 +4,14 @@
 
 #include <string>
 
+#include "platform/output_file.h"
 #include "platform/platform.h"
 
 namespace polvane {
 
 // Writes `surface` to `path`; false, with the reason, if it cannot.
 bool write_png(const std::string& path, const Surface& surface, std::string& error);
+// Writes `surface` into `out`, just opened, and closes it.
+bool write_png(OutputFile& out, const Surface& surface, std::string& error);
 
 }  // namespace polvane

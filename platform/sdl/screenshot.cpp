@@ -3,6 +3,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -62,11 +63,14 @@ std::string save_screenshot(const Surface& screen, const std::string& program, c
   const std::string name = screenshot_name(program, moment);
   const std::string stem = folder + "/" + name.substr(0, name.size() - 4);
   std::string path = folder + "/" + name;
-  std::error_code exists_error;
-  for (int copy = 2; std::filesystem::exists(path, exists_error); ++copy) {
+  // A name is taken by creating the file, so that anything there, a link
+  // too, keeps it, and two shots in the same second get a name each.
+  OutputFile out;
+  for (int copy = 2; !open_new_output(out, path, error); ++copy) {
+    if (out.failure != EEXIST) return {};
     path = stem + "-" + std::to_string(copy) + ".png";
   }
-  if (!write_png(path, screen, error)) return {};
+  if (!write_png(out, screen, error)) return {};
   return path;
 }
 

@@ -123,17 +123,66 @@ for case in 'wait' 'passes 9223372036854775807' 'advance 999999999'; do
   grep -q 'limit reached' "$work/endless.err" || fail "$case: the limit not told"
 done
 
-# A file that cannot be written is an error naming it, and no short file is left: /dev/full takes
-# the writes and fails the close. A snap taken before is already on disk.
-for file in events.log final.png final.txt; do
-  rm -rf "$work/full" && mkdir "$work/full" && ln -s /dev/full "$work/full/$file"
-  status=0
-  "$bin/polvane-headless" --program polvane --script "$work/run.script" --out "$work/full" 2>"$work/full.err" \
-    || status=$?
-  [ "$status" -eq 1 ] || fail "full disk at $file: status $status, not 1"
-  grep -q "cannot write $work/full/$file: No space left on device" "$work/full.err" || fail "full disk: $(cat "$work/full.err")"
-  [ ! -e "$work/full/$file" ] && [ ! -L "$work/full/$file" ] || fail "full disk: $file left behind"
-  [ -s "$work/full/p.png" ] || fail "full disk at $file: the snap taken before is missing"
+# A file that cannot be written is an error naming it, and no short file is left: files may grow to
+# SIZE KiB at most, and a write past that fails (the signal it would raise ignored). The largest
+# file fails: the first picture; a log of a thousand refused keys; a movie. The pictures written
+# before it stay.
+keys_refused=$(printf 'a%.0s' $(seq 1000))
+printf 'wait\nkeys x\nwait\nburst %s\nwait\nsnap p\n' "$keys_refused" > "$work/refused.script"
+printf 'wait\nkeys x\nwait\nkeys 5<Enter>5<Enter>\npasses 3\nkeys <Space>\n' > "$work/nosnap.script"
+printf 'wait\nkeys x\nwait\nkeys 10<Enter>10<Enter>\npasses 100\nkeys <Space>\n' > "$work/settling.script"
+for case in "0 run p.png" "0 nosnap final.png" "8 refused events.log p.png p.txt final.png final.txt" \
+  "8 settling run.gif"; do
+  read -r size script file kept <<<"$case"
+  rm -rf "$work/full" && mkdir "$work/full"
+  movie=()
+  [ "$file" != run.gif ] || movie=(--movie "$work/full/run.gif")
+  # The messages through a pipe, which the limit does not hold as it would a file.
+  messages=$( (trap '' XFSZ; ulimit -f "$size"; exec "$bin/polvane-headless" --program polvane \
+    --script "$work/$script.script" --out "$work/full" "${movie[@]}" 2>&1 >/dev/null); echo "status $?")
+  [ "${messages##*status }" -eq 1 ] || fail "$file too large: ${messages##*status }, not 1"
+  grep -q "cannot write $work/full/$file: .*File too large" <<<"$messages" || fail "$file too large: $messages"
+  left=$(ls -A "$work/full" | LC_ALL=C sort | xargs)
+  [ "$left" = "$(xargs -n 1 <<<"$kept" | LC_ALL=C sort | xargs)" ] || fail "$file too large: left '$left', not '$kept'"
+done
+
+# A movie that cannot be made leaves nothing, as no other file can.
+status=0
+"$bin/polvane-headless" --program polvane --script "$work/run.script" --out "$work/nomovie" \
+  --movie "$work/none/x.gif" 2>"$work/nomovie.err" || status=$?
+[ "$status" -eq 1 ] || fail "movie in a missing folder: status $status, not 1"
+[ -z "$(ls -A "$work/nomovie")" ] || fail "movie in a missing folder: left $(ls -A "$work/nomovie")"
+
+# At an output's name a symbolic link is replaced by the file, never followed: its target, or the
+# file a dangling one names, stays as it was. Anything else there but a regular file (a FIFO, a
+# folder) is refused at once, the run not started, and nothing left.
+"$bin/polvane-headless" --program polvane --script "$work/run.script" --out "$work/plain" --movie "$work/plain/run.gif" \
+  || fail "plain run: status $?"
+mkdir "$work/outside"
+for file in events.log final.png final.txt p.png p.txt run.gif; do
+  for link in target missing; do
+    rm -rf "$work/linked" && mkdir "$work/linked"
+    echo untouched > "$work/outside/target"
+    ln -s "$work/outside/$link" "$work/linked/$file"
+    "$bin/polvane-headless" --program polvane --script "$work/run.script" --out "$work/linked" \
+      --movie "$work/linked/run.gif" || fail "$file a link to $link: status $?"
+    [ -f "$work/linked/$file" ] && [ ! -L "$work/linked/$file" ] || fail "$file a link to $link: still a link"
+    cmp -s "$work/plain/$file" "$work/linked/$file" || fail "$file a link to $link: not the file of a plain run"
+    [ "$(cat "$work/outside/target")" = untouched ] && [ ! -e "$work/outside/missing" ] \
+      || fail "$file a link to $link: written through the link"
+  done
+  for odd in fifo folder; do
+    rm -rf "$work/odd" && mkdir "$work/odd"
+    if [ "$odd" = fifo ]; then mkfifo "$work/odd/$file"; else mkdir "$work/odd/$file"; fi
+    status=0
+    timeout 20 "$bin/polvane-headless" --program polvane --script "$work/run.script" --out "$work/odd" \
+      --movie "$work/odd/run.gif" 2>"$work/odd.err" || status=$?
+    [ "$status" -eq 1 ] || fail "a $odd at $file: status $status, not 1"
+    grep -q "$work/odd/$file" "$work/odd.err" || fail "a $odd at $file: not named: $(cat "$work/odd.err")"
+    [ "$(ls -A "$work/odd")" = "$file" ] || fail "a $odd at $file: left $(ls -A "$work/odd" | tr '\n' ' ')"
+    { [ "$odd" = fifo ] && [ -p "$work/odd/$file" ]; } || { [ "$odd" = folder ] && [ -d "$work/odd/$file" ]; } \
+      || fail "a $odd at $file: it is gone"
+  done
 done
 
 # A movie of the run: the title held a second, the typing, a count's passes a frame each until the

@@ -152,6 +152,18 @@ int record(int argc, char** argv) {
 
   if (pace_given && movie_path.empty()) return usage("--movie-fps and --movie-passes pace a --movie");
 
+  // What no output may replace is found before the run, which would end there.
+  std::vector<std::string> outputs;
+  for (const std::string& name : polvane::own_output_names(script)) outputs.push_back(out_dir + "/" + name);
+  if (!movie_path.empty()) outputs.push_back(movie_path);
+  for (const std::string& output : outputs) {
+    std::string error;
+    if (!polvane::check_output_name(output, error)) {
+      std::fprintf(stderr, "polvane-headless: %s\n", polvane::printable(error).c_str());
+      return kFailure;
+    }
+  }
+
   std::error_code made;
   std::filesystem::create_directories(out_dir, made);
   if (made) {
@@ -165,11 +177,15 @@ int record(int argc, char** argv) {
     if (!polvane::write_picture(out_dir, name, surface, error)) throw OutputFailure{error};
   };
 
-  // The log is written as the run goes, so a long run keeps none of it.
+  // The log is written as the run goes, so a long run keeps none of it; the
+  // movie keeps two screens, whatever its length.
   polvane::OutputFile log;
+  const auto movie = std::make_unique<polvane::Movie>();
   {
     std::string error;
-    if (!polvane::open_output(log, out_dir + "/events.log", error)) {
+    if (!polvane::open_output(log, out_dir + "/" + polvane::kEventLogName, error) ||
+        (!movie_path.empty() && !polvane::start_movie(*movie, movie_path, error))) {
+      polvane::discard_output(log);
       std::fprintf(stderr, "polvane-headless: %s\n", polvane::printable(error).c_str());
       return kFailure;
     }
@@ -178,15 +194,7 @@ int record(int argc, char** argv) {
     polvane::append_output(log, line);
     polvane::append_output(log, "\n");
   };
-
-  // The movie keeps two screens, whatever its length.
-  const auto movie = std::make_unique<polvane::Movie>();
   if (!movie_path.empty()) {
-    std::string error;
-    if (!polvane::start_movie(*movie, movie_path, error)) {
-      std::fprintf(stderr, "polvane-headless: %s\n", polvane::printable(error).c_str());
-      return kFailure;
-    }
     options.on_frame = [&](const polvane::Surface& surface, std::int64_t elapsed_us, polvane::FrameMoment moment) {
       const auto at_cs = polvane::movie_frame_time_cs(pace, elapsed_us, moment == polvane::FrameMoment::pass);
       std::string frame_error;

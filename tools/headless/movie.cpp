@@ -1,8 +1,6 @@
 #include "tools/headless/movie.h"
 
-#include <fcntl.h>
 #include <gif_lib.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -40,18 +38,6 @@ std::string write_reason(int code, int system_error) {
   std::string reason = gif_reason(code);
   if (system_error != 0) reason += std::string(" (") + std::strerror(system_error) + ")";
   return reason;
-}
-
-// Only the regular file this movie created: never a device such as /dev/full,
-// nor whatever has taken its name since.
-void remove_own_file(Movie& movie) {
-  struct stat info {};
-  if (movie.regular_file && ::lstat(movie.path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
-      static_cast<std::uint64_t>(info.st_dev) == movie.device &&
-      static_cast<std::uint64_t>(info.st_ino) == movie.inode) {
-    ::unlink(movie.path.c_str());
-  }
-  movie.regular_file = false;
 }
 
 bool fail(Movie& movie, const std::string& reason, std::string& error) {
@@ -151,23 +137,15 @@ bool require_open(const Movie& movie, std::string& error) {
 bool start_movie(Movie& movie, const std::string& path, std::string& error) {
   abandon_movie(movie);
   movie.path = path;
-  // Opened here, not by giflib, which would make the file readable by its owner only.
-  const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (descriptor < 0) {
-    error = "cannot create " + path + ": " + std::strerror(errno);
-    return false;
-  }
-  struct stat info {};
-  if (::fstat(descriptor, &info) == 0) {
-    movie.device = static_cast<std::uint64_t>(info.st_dev);
-    movie.inode = static_cast<std::uint64_t>(info.st_ino);
-    movie.regular_file = S_ISREG(info.st_mode);
-  }
+  if (!check_output_name(path, error)) return false;
+  // Created here, not by giflib, which would make the file readable by its owner only.
+  const int descriptor = create_beside(movie.written, path, error);
+  if (descriptor < 0) return false;
   int code = E_GIF_ERR_NOT_ENOUGH_MEM;
   movie.gif = EGifOpenFileHandle(descriptor, &code);
   if (movie.gif == nullptr) {
     ::close(descriptor);
-    remove_own_file(movie);
+    remove_created(movie.written);
     error = "cannot write " + path + ": " + gif_reason(code);
     return false;
   }
@@ -214,12 +192,9 @@ bool finish_movie(Movie& movie, std::int64_t hold_cs, std::string& error) {
   const int system_error = errno;
   movie.gif = nullptr;
   movie.any_written = false;
-  if (closed == GIF_OK) {
-    movie.regular_file = false;
-    return true;
-  }
+  if (closed == GIF_OK) return move_into_place(movie.written, movie.path, error);
   error = "cannot write " + movie.path + ": " + write_reason(code, system_error);
-  remove_own_file(movie);
+  remove_created(movie.written);
   return false;
 }
 
@@ -229,7 +204,7 @@ void abandon_movie(Movie& movie) {
     EGifCloseFile(movie.gif, &ignored);
     movie.gif = nullptr;
   }
-  remove_own_file(movie);
+  remove_created(movie.written);
   movie.any_written = false;
   movie.has_pending = false;
 }

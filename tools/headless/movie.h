@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/output_file.h"
 #include "platform/platform.h"
 
 // giflib's writer; only movie.cpp needs its header.
@@ -18,10 +19,7 @@ namespace polvane {
 struct Movie {
   GifFileType* gif = nullptr;
   std::string path;
-  // The file we created, so that only it is ever removed.
-  std::uint64_t device = 0;
-  std::uint64_t inode = 0;
-  bool regular_file = false;
+  CreatedFile written;  // beside `path`, which it becomes once finished
   bool any_written = false;
   bool has_pending = false;
   std::int64_t pending_since_cs = 0;
@@ -30,8 +28,8 @@ struct Movie {
   Surface pending;
 };
 
-// Creates the file at `path`, giving up any movie still open in `movie`;
-// false, with the reason, if it cannot.
+// Starts the movie that becomes `path` once finished, giving up any movie
+// still open in `movie`; false, with the reason, if it cannot.
 bool start_movie(Movie& movie, const std::string& path, std::string& error);
 
 // Offers the screen as it stands at `at_cs` centiseconds of movie time, which
@@ -40,7 +38,7 @@ bool start_movie(Movie& movie, const std::string& path, std::string& error);
 bool offer_frame(Movie& movie, const Surface& surface, std::int64_t at_cs, std::string& error);
 
 // Writes the pending picture, shown until its last offer and `hold_cs` after,
-// and closes the file.
+// closes the file and gives it its name.
 bool finish_movie(Movie& movie, std::int64_t hold_cs, std::string& error);
 
 // Closes the file and removes it. Every failure above has already done so;

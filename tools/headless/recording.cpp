@@ -13,6 +13,7 @@
 #include "platform/headless/headless_platform.h"
 #include "platform/pace.h"
 #include "services/machine.h"
+#include "tools/headless/output_files.h"
 
 namespace polvane {
 namespace {
@@ -232,7 +233,7 @@ Recording record_run(const std::vector<ScriptStep>& script, const RecordingOptio
     recording.console_lines.emplace_back(text);
     log(platform.clock_us(), "console " + std::string(text));
   };
-  platform.on_screen_closed = [&](const Surface&) { driver.snap("final"); };
+  platform.on_screen_closed = [&](const Surface&) { driver.snap(kFinalPictureName); };
 
   driver.run_acting_steps();
   platform.driver = [&](HeadlessMoment moment) { driver.on_moment(moment); };
@@ -252,7 +253,7 @@ Recording record_run(const std::vector<ScriptStep>& script, const RecordingOptio
   // Stopped by the recorder, the screen as it stands is the last picture.
   if (recording.script_exhausted || recording.limit_reached) {
     platform.driver = nullptr;
-    driver.snap("final");
+    driver.snap(kFinalPictureName);
   }
 
   events.write_until(INT64_MAX);

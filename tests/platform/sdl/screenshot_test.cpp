@@ -103,6 +103,21 @@ TEST_F(ScreenshotFolder, SavesAnIndexedPictureAndNeverOverwrites) {
   png_image_free(&image);
 }
 
+TEST_F(ScreenshotFolder, ANameHeldByALinkIsPassedOverNeverWrittenThrough) {
+  const std::tm at = moment(2026, 12, 22, 16, 0, 0);
+  fs::create_symlink(home_ / "missing.png", home_ / "polvane-20261222-160000.png");
+  std::ofstream(home_ / "kept.png") << "kept";
+  fs::create_symlink(home_ / "kept.png", home_ / "polvane-20261222-160000-2.png");
+  std::string error;
+  EXPECT_EQ(save_screenshot(Surface{}, "polvane", home_.string(), at, error),
+            (home_ / "polvane-20261222-160000-3.png").string())
+      << error;
+  EXPECT_FALSE(fs::exists(fs::symlink_status(home_ / "missing.png")));
+  EXPECT_EQ(fs::file_size(home_ / "kept.png"), 4u);
+  EXPECT_TRUE(fs::is_symlink(home_ / "polvane-20261222-160000.png"));
+  EXPECT_TRUE(fs::is_symlink(home_ / "polvane-20261222-160000-2.png"));
+}
+
 TEST(Screenshot, WithoutAFolderSaysWhy) {
   std::string error;
   EXPECT_EQ(save_screenshot(Surface{}, "polvane", "", moment(2026, 1, 1, 0, 0, 0), error), "");

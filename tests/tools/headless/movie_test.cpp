@@ -3,17 +3,17 @@
 
 #include <gif_lib.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <vector>
 
 #include "platform/palette.h"
+#include "tests/support/file_size_limit.h"
 
 namespace polvane {
 namespace {
@@ -263,6 +263,8 @@ TEST_F(MovieTest, FramesMergeSplitAndHoldOnlyWhatChanged) {
           << c.name << " frame " << i << " does not show picture " << expected.picture;
     }
   }
+  // Each under its name, and nothing written on the way left beside them.
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), index);
 }
 
 // Does some pixel of `area` differ between the two screens?
@@ -332,24 +334,7 @@ TEST_F(MovieTest, EveryDifferentPictureComesBackInItsTightestRectangle) {
   }
 }
 
-void on_file_too_large(int) {}
-
-// Writes past `bytes` fail (with EFBIG rather than the signal's default, which ends the process).
-struct FileSizeLimit {
-  explicit FileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &saved);
-    saved_handler = signal(SIGXFSZ, on_file_too_large);
-    rlimit limited = saved;
-    limited.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limited);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &saved);
-    signal(SIGXFSZ, saved_handler);
-  }
-  rlimit saved{};
-  void (*saved_handler)(int) = nullptr;
-};
+using testing::FileSizeLimit;
 
 TEST_F(MovieTest, AFailedMovieSaysWhyAndLeavesNoFile) {
   enum class FailsAt { start, later, never };
@@ -359,19 +344,19 @@ TEST_F(MovieTest, AFailedMovieSaysWhyAndLeavesNoFile) {
     std::vector<Offer> offers;
     FailsAt fails_at;
     bool giflib_reason;     // a failed write or close, in giflib's words
-    bool limit_file_size;   // to 4 KiB, so that a regular file fills up
+    rlim_t size_limit;      // bytes a file may hold, so that it fills up; 0: none
     bool recorder_gives_up; // the run failed, so the recorder abandons the movie
   };
   const Case cases[] = {
-      {"into a folder that does not exist", "missing/movie.gif", {{0, 0}}, FailsAt::start, false, false, false},
-      {"onto a full device, in a small file", "/dev/full", {{0, 0}, {1, 5}}, FailsAt::later, true, false, false},
-      {"onto a full device, in a big file", "/dev/full", {{5, 0}, {6, 5}, {5, 9}}, FailsAt::later, true, false,
+      {"into a folder that does not exist", "missing/movie.gif", {{0, 0}}, FailsAt::start, false, 0, false},
+      {"onto a device, which is no file", "/dev/full", {{0, 0}, {1, 5}}, FailsAt::start, false, 0, false},
+      {"into a small file that fills up as it closes", "small.gif", {{0, 0}, {1, 5}}, FailsAt::later, true, 100,
        false},
-      {"into a file that reaches its size limit", "limited.gif", {{5, 0}, {6, 5}, {5, 9}}, FailsAt::later, true, true,
-       false},
-      {"with movie time going back", "back.gif", {{0, 10}, {1, 20}, {2, 15}}, FailsAt::later, false, false, false},
-      {"with no picture", "empty.gif", {}, FailsAt::later, false, false, false},
-      {"given up by the recorder", "given-up.gif", {{0, 0}, {1, 5}}, FailsAt::never, false, false, true},
+      {"into a big file that fills up as it is written", "big.gif", {{5, 0}, {6, 5}, {5, 9}}, FailsAt::later, true,
+       4096, false},
+      {"with movie time going back", "back.gif", {{0, 10}, {1, 20}, {2, 15}}, FailsAt::later, false, 0, false},
+      {"with no picture", "empty.gif", {}, FailsAt::later, false, 0, false},
+      {"given up by the recorder", "given-up.gif", {{0, 0}, {1, 5}}, FailsAt::never, false, 0, true},
   };
   const std::string giflib_reasons[] = {GifErrorString(E_GIF_ERR_WRITE_FAILED),
                                         GifErrorString(E_GIF_ERR_CLOSE_FAILED),
@@ -383,7 +368,7 @@ TEST_F(MovieTest, AFailedMovieSaysWhyAndLeavesNoFile) {
     FailsAt failed = FailsAt::never;
     {
       std::unique_ptr<FileSizeLimit> limit;
-      if (c.limit_file_size) limit = std::make_unique<FileSizeLimit>(4096);
+      if (c.size_limit > 0) limit = std::make_unique<FileSizeLimit>(c.size_limit);
       if (!start_movie(*movie, path, error)) failed = FailsAt::start;
       for (const Offer& offer : c.offers) {
         if (failed != FailsAt::never) break;
@@ -411,9 +396,9 @@ TEST_F(MovieTest, AFailedMovieSaysWhyAndLeavesNoFile) {
     if (c.path.front() == '/') {
       struct stat info {};
       EXPECT_TRUE(::stat(path.c_str(), &info) == 0 && S_ISCHR(info.st_mode)) << c.name << ": the device is gone";
-    } else {
-      EXPECT_FALSE(fs::exists(path)) << c.name << ": " << path << " left behind";
     }
+    // Nor the file written until it would have been renamed.
+    EXPECT_TRUE(fs::is_empty(dir_)) << c.name << ": " << fs::directory_iterator(dir_)->path() << " left behind";
   }
 }
 
