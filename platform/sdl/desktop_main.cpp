@@ -1,9 +1,13 @@
 // The desktop program: the program on an SDL2 window.
 #include <cstdio>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/program.h"
+#include "platform/exit_status.h"
 #include "platform/sdl/command_line.h"
+#include "platform/sdl/report_box.h"
 #include "platform/sdl/sdl_platform.h"
 
 int main(int argc, char** argv) {
@@ -19,8 +23,18 @@ int main(int argc, char** argv) {
     case polvane::CommandLineAction::run: break;
   }
   polvane::SdlPlatform platform(name, command.window);
-  return platform.run([](polvane::Platform& host) {
+  const int status = platform.run([](polvane::Platform& host) {
     auto machine = std::make_unique<polvane::Machine>(host);
     return polvane::run_program(*machine);
   });
+  // With no terminal to read it, a report comes in a box too, with what its number means.
+  if (!platform.console_lines().empty() && polvane::report_box_wanted()) {
+    std::vector<std::string> lines = platform.console_lines();
+    if (const auto words = polvane::error_status_words(status)) {
+      lines.push_back("");
+      lines.push_back(std::to_string(status) + ": " + words->name + ", " + words->cause);
+    }
+    polvane::show_report_box(name, lines);
+  }
+  return status;
 }

@@ -16,7 +16,7 @@ void start_host_signals(HostSignals& signals, std::function<void(KeyEventKind)> 
   sigaddset(&signals.taken, SIGINT);
   sigaddset(&signals.taken, SIGTERM);
   sigaddset(&signals.taken, SIGHUP);
-  pthread_sigmask(SIG_BLOCK, &signals.taken, &signals.before);
+  pthread_sigmask(SIG_BLOCK, &signals.taken, nullptr);
   signals.stopping.store(false);
   signals.waiter = std::thread([&signals, deliver = std::move(deliver)] {
     for (;;) {
@@ -34,7 +34,8 @@ void stop_host_signals(HostSignals& signals) {
   // Sent to the waiter alone: it stays pending for that thread until its sigwait takes it.
   pthread_kill(signals.waiter.native_handle(), SIGTERM);
   signals.waiter.join();
-  pthread_sigmask(SIG_SETMASK, &signals.before, nullptr);
+  // The signals stay blocked: one that comes now, while the program closes,
+  // asks for what is already happening, and must not end it by its default.
 }
 
 }  // namespace polvane

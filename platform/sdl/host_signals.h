@@ -20,7 +20,6 @@ namespace polvane {
 
 struct HostSignals {
   sigset_t taken{};
-  sigset_t before{};  // the calling thread's mask before start_host_signals
   std::atomic<bool> stopping{false};
   std::thread waiter;
 };
@@ -30,8 +29,8 @@ struct HostSignals {
 // call of `deliver` on that thread. Call before any other thread is started.
 void start_host_signals(HostSignals& signals, std::function<void(KeyEventKind)> deliver);
 
-// Ends that thread and restores the calling thread's mask. Safe to call once
-// start_host_signals has run, and more than once.
+// Ends that thread; the signals stay blocked until the process ends. Safe to
+// call once start_host_signals has run, and more than once.
 void stop_host_signals(HostSignals& signals);
 
 }  // namespace polvane

@@ -66,7 +66,11 @@ SdlPlatform::SdlPlatform(std::string title, WindowOptions options)
       start_local_us_(local_time_of_day_us()),
       start_steady_us_(steady_us()) {
   // Before any thread is started, so that every thread has the signals blocked.
-  start_host_signals(signals_, [this](KeyEventKind kind) { deliver({kind, 0, 0}); });
+  // Once the window has gone, a report box may stand in for it: a signal closes that too.
+  start_host_signals(signals_, [this](KeyEventKind kind) {
+    deliver({kind, 0, 0});
+    close_report_box();
+  });
   quiet_libraries();
   // Interrupt and terminate are ours to handle: a break request and a clean end.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -99,8 +103,6 @@ int SdlPlatform::run(const std::function<int(Platform&)>& program) {
   program_thread.join();
   stop_watching_x11_window();
   destroy_window(window_);
-  // The thread has ended: what it wrote to the terminal is ours to read.
-  if (!console_lines_.empty() && report_box_wanted()) show_report_box(title_, console_lines_);
   return status;
 }
 

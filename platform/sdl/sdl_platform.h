@@ -46,6 +46,8 @@ class SdlPlatform final : public Platform {
   // the calling thread (the main one) until the program returns, and returns
   // its status. Call once.
   int run(const std::function<int(Platform&)>& program);
+  // What the program wrote to the terminal, once run has returned.
+  const std::vector<std::string>& console_lines() const { return console_lines_; }
 
   // The Platform calls, made by the program's thread.
   bool open_screen(const Surface& surface, std::string& failure_reason) override;

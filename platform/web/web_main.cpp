@@ -3,26 +3,24 @@
 // ended handed back to the page, as a status and in words.
 #include <emscripten.h>
 
-#include <cctype>
 #include <memory>
 #include <string>
 
 #include "app/program.h"
+#include "platform/exit_status.h"
 #include "platform/key_text.h"
 #include "platform/pace.h"
 #include "platform/web/web_platform.h"
-#include "services/stop.h"
 
 EM_JS(void, js_program_ended, (int status, const char* words), { polvane.ended(status, UTF8ToString(words)); });
 
 namespace {
 
 std::string ending_words(int status, bool break_requested) {
-  if (status == polvane::kStatusSuccess) return break_requested ? "stopped by a break" : "ended normally";
-  std::string reason = polvane::error_message(static_cast<polvane::ErrorNumber>(status));
-  if (reason.empty()) return "ended with status " + std::to_string(status);
-  for (char& c : reason) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return "stopped: " + reason + " (error " + std::to_string(status) + ")";
+  if (status == 0) return break_requested ? "stopped by a break" : "ended normally";
+  const auto words = polvane::error_status_words(status);
+  if (!words) return "ended with status " + std::to_string(status);
+  return std::string("stopped: ") + words->name + " (error " + std::to_string(status) + ")";
 }
 
 }  // namespace

@@ -328,26 +328,67 @@ if start polvane -u SDL_AUDIODRIVER -u XDG_RUNTIME_DIR; then
 fi
 
 # Started with no terminal, polvane386's report also comes in a box once the window has gone,
-# titled with it; Return closes it and the status is the error's.
-if start polvane386 -u POLVANE_NO_MESSAGE_BOX; then
+# titled with the program's name. Sets $box, and $box_processes to the program's children then.
+report_box() {
+  start polvane386 -u POLVANE_NO_MESSAGE_BOX || return 1
   leave_title; xdotool type 29790; xdotool key Return; xdotool type 29790; xdotool key Return
-  # Its title is UTF-8, which xdotool's search does not read; the window tree lists it.
   box=""
   for _ in $(seq 50); do
-    box=$(xwininfo -root -tree | awk '/"polvane386: Error 6 at pgm-ctr: 503"/ {print $1; exit}')
+    # The window tree lists the box by its title; the program's window is gone by then.
+    box=$(xwininfo -root -tree | awk -v gone="$(printf '0x%x' "$window")" '/"polvane386":/ && $1 != gone {print $1; exit}')
     [ -n "$box" ] && break; sleep 0.2
   done
-  if [ -n "$box" ]; then
-    pass "polvane386: the report comes in a box of its own"
-    xdotool windowfocus --sync "$box" 2>/dev/null; xdotool key Return
-  else
-    fail "polvane386: no report box"
-  fi
+  box_processes=$(pgrep -P "$pid" | tr '\n' ' ')
+  [ -n "$box" ] || { fail "polvane386: no report box"; return 1; }
+}
+# None of the box's processes is left.
+box_gone() {
+  local left
+  for _ in $(seq 30); do
+    left=""
+    for process in $box_processes; do kill -0 "$process" 2>/dev/null && left+="$process "; done
+    [ -z "$left" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+# Return closes it and the status is the error's, the report on standard error too.
+if report_box; then
+  pass "polvane386: the report comes in a box of its own"
+  xdotool windowfocus --sync "$box" 2>/dev/null; xdotool key Return
   stop_status
   [ "$status" = 6 ] && grep -q "^Error 6 at pgm-ctr: 503" "$work/polvane386.err" &&
     pass "polvane386: Return closes the box, status 6, the report on standard error too" ||
     fail "polvane386: after the box: status $status, $(cat "$work/polvane386.err")"
 fi
+# A terminate, hang-up or interrupt signal closes the box and ends the program with the
+# report's status; killed outright, the program takes its box with it.
+for signal in TERM HUP INT KILL; do
+  report_box || continue
+  [ -n "$box_processes" ] || fail "polvane386: the box's process was not found"
+  kill -"$signal" "$pid"
+  stop_status
+  expected=6; [ "$signal" = KILL ] && expected=137
+  if [ "$status" = "$expected" ] && box_gone && grep -q "^Error 6 at pgm-ctr: 503" "$work/polvane386.err"; then
+    pass "polvane386: SIG$signal while the box shows: status $status, the box gone"
+  else
+    fail "polvane386: SIG$signal while the box shows: status $status, its processes ${box_processes:-none}"
+    for process in $box_processes; do kill -KILL "$process" 2>/dev/null; done
+  fi
+done
+
+# A signal sent again and again while the program ends asks for what is already happening:
+# never its default action.
+for signal in TERM HUP INT; do
+  for program in polvane polvane386; do
+    if start "$program"; then
+      while kill -"$signal" "$pid" 2>/dev/null; do sleep 0.001; done
+      stop_status
+      [ "$status" = 0 ] && pass "$program: SIG$signal sent every millisecond: status 0" ||
+        fail "$program: SIG$signal sent every millisecond: status $status"
+    fi
+  done
+done
 
 # Signals in the middle of the passes, again and again: each run ends cleanly
 # (under ThreadSanitizer this is where a racy hand-over would show).
