@@ -216,6 +216,25 @@ end_of() { tail -n 1 "$work/pace-$1/events.log" | cut -d' ' -f1 | tr -d .; }
 [ $(( 10#$(end_of 50) - 10#$(end_of 100) )) -eq 990000 ] || fail "--pace: $(end_of 50) at 50/s, $(end_of 100) at 100/s"
 cmp -s "$work/pace-max/events.log" "$work/pace-none/events.log" || fail "--pace max changed the run"
 
+# The movie may not be one of the run's own files, however it is named: one line says so, status 2,
+# and nothing runs.
+mkdir -p "$work/own/sub"
+for movie in events.log final.png final.txt p.png p.txt ./events.log sub/../final.txt; do
+  for out in "$work/own" "$work/own/sub/.."; do
+    status=0
+    "$bin/polvane-headless" --program polvane --script "$work/run.script" --out "$out" --movie "$work/own/$movie" \
+      2>"$work/own.err" || status=$?
+    [ "$status" -eq 2 ] || fail "--movie $movie in $out: status $status, not 2"
+    [ "$(wc -l < "$work/own.err")" -eq 1 ] || fail "--movie $movie in $out: not one line: $(cat "$work/own.err")"
+    [ "$(ls -A "$work/own")" = sub ] && [ -z "$(ls -A "$work/own/sub")" ] || fail "--movie $movie in $out: it ran"
+  done
+done
+status=0
+recorder=$(cd "$bin" && pwd)/polvane-headless
+(cd "$work/own" && "$recorder" --program polvane --script "$work/run.script" --movie final.png \
+  2>/dev/null) || status=$?
+[ "$status" -eq 2 ] && [ "$(ls -A "$work/own")" = sub ] || fail "--movie final.png, no --out: status $status"
+
 # Mistakes in the call are told, the script's bytes escaped.
 for call in "--script $work" "--out ''" "--limit 0" "--limit x" "--movie ''" "--movie-fps 25" \
   "--movie x.gif --movie-fps 0" "--movie x.gif --movie-passes 0" "--pace 0" "--pace 100001" "--pace fast"; do

@@ -152,10 +152,18 @@ int record(int argc, char** argv) {
 
   if (pace_given && movie_path.empty()) return usage("--movie-fps and --movie-passes pace a --movie");
 
-  // What no output may replace is found before the run, which would end there.
   std::vector<std::string> outputs;
-  for (const std::string& name : polvane::own_output_names(script)) outputs.push_back(out_dir + "/" + name);
+  for (const std::string& name : polvane::own_output_names(script)) {
+    outputs.push_back(out_dir + "/" + name);
+    // Each would replace the other, and the log it was writing.
+    if (!movie_path.empty() && polvane::same_file_name(movie_path, outputs.back())) {
+      std::fprintf(stderr, "polvane-headless: --movie %s is the run's own %s\n", polvane::printable(movie_path).c_str(),
+                   name.c_str());
+      return kUsageError;
+    }
+  }
   if (!movie_path.empty()) outputs.push_back(movie_path);
+  // What no output may replace is found before the run, which would end there.
   for (const std::string& output : outputs) {
     std::string error;
     if (!polvane::check_output_name(output, error)) {
