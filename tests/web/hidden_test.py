@@ -9,8 +9,12 @@ HIDDEN_FOR = 4  # seconds; timers in a hidden tab run about once a second
 
 
 def test_hidden_tab(driver, session):
-    if not reach(driver, session.base, "polvane", "passes"):
-        return
+    for program in ["polvane", "polvane386"]:
+        if reach(driver, session.base, program, "passes"):
+            hide_and_show(driver, program)
+
+
+def hide_and_show(driver, program):
     # The page's own record of itself while hidden: a test's script cannot run in a tab behind another
     # without bringing it to the front.
     driver.execute_script("""
@@ -25,17 +29,17 @@ def test_hidden_tab(driver, session):
     driver.switch_to.window(first)
     log = driver.execute_script("return window.hiddenLog")
     hidden = [entry for entry in log if entry[1]]
-    if not check("hidden tab: a tab in front hides the page", hidden, f"document.hidden never true in {len(log)} notes"):
+    if not check(f"{program}: a tab in front hides the page", hidden, f"document.hidden never true in {len(log)} notes"):
         return
     # What a pass under way when the tab went behind still adds is no pass after it.
     settled = [entry for entry in hidden if entry[0] >= hidden[0][0] + 500]
     span = (settled[-1][0] - settled[0][0]) / 1000 if settled else 0
     counts = sorted({entry[2] for entry in settled})
-    check(f"hidden tab: the passes wait while it is hidden ({span:.1f} s seen)", span >= 2 and len(counts) == 1,
+    check(f"{program}: the passes wait while it is hidden ({span:.1f} s seen)", span >= 2 and len(counts) == 1,
           f"passes {counts}")
     shown = not driver.execute_script("return document.hidden")
     passes = passes_during(driver, 1)
-    check(f"hidden tab: shown again, the passes go on ({passes} in 1 s)", shown and passes > 0)
+    check(f"{program}: shown again, the passes go on ({passes} in 1 s)", shown and passes > 0)
 
 
 TESTS = [test_hidden_tab]

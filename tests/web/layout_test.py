@@ -18,9 +18,10 @@ def test_no_sideways_scrolling(driver, session):
             emulate_touch(driver)
 
         def fits(state):
+            # A phone's browser widens the window to what is too wide for it: hence the width set, too.
             scroll, inner = driver.execute_script("return [document.documentElement.scrollWidth, innerWidth]")
-            check(f"{width} x {height} at {ratio}: {state}, no sideways scrolling", scroll <= inner,
-                  f"{scroll} px wide in {inner}")
+            check(f"{width} x {height} at {ratio}: {state}, no sideways scrolling", scroll <= inner == width,
+                  f"{scroll} px wide in a window of {inner}")
         walk(driver, session.base, "polvane", fits, "passes")
 
 
