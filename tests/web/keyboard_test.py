@@ -1,6 +1,7 @@
 """The keyboard alone: Tab to Start, Enter, a run typed to its end, focus on
 "Run it again"; while it runs the screen keeps Tab and leaves the browser its
 own keys, and once it ended Tab moves on again."""
+from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 
 from checks import check
@@ -35,17 +36,22 @@ def prevented(driver, code, key, modifiers):
 
 
 def tab_to_start(driver, most=40):
-    for _ in range(most):
-        if active(driver) == "start":
-            return True
+    """Tab presses from the page's heading until Start has the focus: how many, or None."""
+    # A click on the heading, as a person's, moves where Tab goes on from: before Start, whatever the
+    # page focused itself.
+    driver.find_element(By.TAG_NAME, "h1").click()
+    for presses in range(most):
         type_keys(driver, Keys.TAB)
-    return active(driver) == "start"
+        if active(driver) == "start":
+            return presses + 1
+    return None
 
 
 def test_keyboard_alone(driver, session):
     if not open_page(driver, session.base, "polvane"):
         return
-    if not check("keyboard: Tab reaches Start", tab_to_start(driver), f"the focus is on {active(driver)!r}"):
+    presses = tab_to_start(driver)
+    if not check(f"keyboard: Tab reaches Start ({presses} presses)", presses, f"the focus is on {active(driver)!r}"):
         return
     type_keys(driver, Keys.ENTER)
     if not check("keyboard: Enter starts it", waits_for_a_key(driver)):
