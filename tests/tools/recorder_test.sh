@@ -204,6 +204,27 @@ status=0
   2>"$work/movie3.err" || status=$?
 [ "$status" -eq 1 ] && grep -q "cannot write /dev/full" "$work/movie3.err" || fail "movie to a full disk: status $status"
 
+# TERM, INT or HUP end a run at once with its files finished as they stand: the movie a whole GIF,
+# its last byte the trailer 0x3B; the log's last line the signal; the status 128 + its number.
+# The run would go on for a virtual year; a recorder deaf to the signal is killed 20 s later.
+printf 'wait\nkeys x\nwait\nkeys 5<Enter>5<Enter>\npasses 9223372036854775807\n' > "$work/forever.script"
+for signal in TERM INT HUP; do
+  rm -rf "$work/signalled"
+  status=0
+  timeout --preserve-status -k 20 -s "$signal" 1 "$bin/polvane-headless" --program polvane \
+    --script "$work/forever.script" --out "$work/signalled" --limit 31000000 --movie "$work/signalled/run.gif" \
+    2>"$work/signalled.err" || status=$?
+  [ "$status" -eq $((128 + $(kill -l "$signal"))) ] || fail "$signal: status $status"
+  [ "$(tail -n 1 "$work/signalled/events.log" | cut -d' ' -f2-)" = "exit signal $signal" ] \
+    || fail "$signal: the log ends $(tail -n 1 "$work/signalled/events.log")"
+  [ "$(tail -c 1 "$work/signalled/run.gif" | od -An -tx1 | tr -d ' ')" = 3b ] || fail "$signal: no GIF trailer"
+  [ "$(identify -format '%W %H\n' "$work/signalled/run.gif" | sort -u)" = "640 480" ] || fail "$signal: GIF unreadable"
+  head -n 1 "$work/signalled/final.txt" | grep -q '^ 5  points' || fail "$signal: final.txt not of the passes"
+  [ "$(ls -A "$work/signalled" | xargs)" = "events.log final.png final.txt run.gif" ] \
+    || fail "$signal: left $(ls -A "$work/signalled" | xargs)"
+  grep -q "polvane-headless: stopped by signal $signal" "$work/signalled.err" || fail "$signal: not told"
+done
+
 # --pace P: each pass takes 1/P s of virtual time, so 100 passes, 99 gaps, take 0.99 s more at 50
 # a second than at 100; without it the run is as it always was.
 printf 'wait\nkeys x\nwait\nkeys 5<Enter>5<Enter>\npasses 100\nkeys <Space>\n' > "$work/pace.script"

@@ -18,6 +18,7 @@
 #include "tools/headless/movie_pace.h"
 #include "tools/headless/output_files.h"
 #include "tools/headless/recording.h"
+#include "tools/headless/stop_signals.h"
 #include "tools/headless/usage.h"
 
 namespace {
@@ -84,6 +85,7 @@ int record(int argc, char** argv) {
   std::vector<polvane::ScriptStep> script;
   bool have_script = false;
   polvane::RecordingOptions options;
+  options.stop_signal = &polvane::stop_signal_received();
   std::string out_dir = ".";
   std::string movie_path;
   polvane::MoviePace pace;
@@ -219,6 +221,10 @@ int record(int argc, char** argv) {
     }
     if (!polvane::close_output(log, error)) throw OutputFailure{error};
     if (recording.limit_reached) std::fprintf(stderr, "polvane-headless: limit reached\n");
+    if (recording.stopped_by_signal != 0) {
+      std::fprintf(stderr, "polvane-headless: stopped by signal %s\n",
+                   polvane::signal_name(recording.stopped_by_signal).c_str());
+    }
     return recording.status;
   } catch (const OutputFailure& failure) {
     polvane::abandon_movie(*movie);
@@ -236,6 +242,7 @@ int record(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   if (!open_standard_descriptors()) return kFailure;  // with nowhere to say so
+  polvane::catch_stop_signals();
   try {
     return record(argc, argv);
   } catch (const std::bad_alloc&) {

@@ -14,6 +14,7 @@
 #include "platform/pace.h"
 #include "services/machine.h"
 #include "tools/headless/output_files.h"
+#include "tools/headless/stop_signals.h"
 
 namespace polvane {
 namespace {
@@ -22,6 +23,9 @@ namespace {
 // give, or when its virtual time is up.
 struct ScriptExhausted {};
 struct LimitReached {};
+struct StopSignalled {
+  int signal_number;
+};
 
 struct TimedEvent {
   std::int64_t time_us;
@@ -180,6 +184,7 @@ struct ScriptDriver {
   }
 
   void on_moment(HeadlessMoment moment) {
+    if (options.stop_signal != nullptr && *options.stop_signal != 0) throw StopSignalled{*options.stop_signal};
     if (platform.clock_us() >= limit_at_us()) throw LimitReached{};
     if (moment == HeadlessMoment::empty_poll) {
       pace_the_passes();
@@ -249,9 +254,13 @@ Recording record_run(const std::vector<ScriptStep>& script, const RecordingOptio
     recording.status = kStatusLimitReached;
     recording.limit_reached = true;
     exit_text = "exit limit-reached";
+  } catch (const StopSignalled& stopped) {
+    recording.status = kStatusSignalBase + stopped.signal_number;
+    recording.stopped_by_signal = stopped.signal_number;
+    exit_text = "exit signal " + signal_name(stopped.signal_number);
   }
   // Stopped by the recorder, the screen as it stands is the last picture.
-  if (recording.script_exhausted || recording.limit_reached) {
+  if (recording.script_exhausted || recording.limit_reached || recording.stopped_by_signal != 0) {
     platform.driver = nullptr;
     driver.snap(kFinalPictureName);
   }
