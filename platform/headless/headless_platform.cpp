@@ -92,7 +92,10 @@ void HeadlessPlatform::play_note(double freq_hz, double tone_us, double rest_us)
   }
 }
 
-void HeadlessPlatform::stop_sound() { sound_stopped_ = true; }
+void HeadlessPlatform::stop_sound() {
+  sound_stopped_ = true;
+  if (on_sound_stopped) on_sound_stopped();
+}
 
 void HeadlessPlatform::write_console_line(std::string_view text) {
   if (on_console_line) {

@@ -51,6 +51,7 @@ class HeadlessPlatform final : public Platform {
   std::function<void(HeadlessMoment)> driver;
   std::function<void(const Surface&)> on_screen_closed;
   std::function<void(const RecordedNote&)> on_note;
+  std::function<void()> on_sound_stopped;
   std::function<void(std::string_view)> on_console_line;
 
   // What happened, for tests: the notes and console lines only when no

@@ -48,6 +48,24 @@ printf 'keys <Esc>\n' > "$work/early.script"
 printf 'wait\nkeys x\nwait\nkeys <Enter>\n' > "$work/enter.script"
 "$bin/polvane-headless" --program polvane --script "$work/enter.script" --out "$work/end" || fail "Enter alone: status $?"
 [ "$(sed -n 1p "$work/end/final.txt")" = "Range min. n1 (0 = END):" ] || fail "Enter alone: final.txt row 1"
+# polvane ends there at once and stops the title's tone: the log tells of the tone cut when it was
+# cut, after what sounded of it, of no rest after it, and of the end then. polvane386 waits for its
+# note, rest and all.
+printf 'wait\nkeys <Space>\nwait\nkeys <Enter>\n' > "$work/cut.script"
+for program in polvane polvane386; do
+  "$bin/polvane-headless" --program "$program" --script "$work/cut.script" --out "$work/cut-$program" \
+    || fail "$program, ended at the tone: status $?"
+done
+log=$work/cut-polvane/events.log
+awk '$2 == "tone" { start = $1; length_ms = $4 }
+     $2 == "cut" { cut = $1; sounded = $3 }
+     END { if (cut == "" || cut >= start + length_ms / 1000 || sprintf("%.1f", (cut - start) * 1000) != sounded) exit 1 }' \
+  "$log" || fail "polvane: no tone cut: $(cat "$log")"
+! grep -q ' silence ' "$log" || fail "polvane: a rest after the tone it cut: $(cat "$log")"
+[ "$(grep ' cut ' "$log" | cut -d' ' -f1)" = "$(tail -n 1 "$log" | cut -d' ' -f1)" ] && tail -n 1 "$log" | grep -q ' exit 0$' \
+  || fail "polvane: the end not when the tone was cut: $(cat "$log")"
+grep -q ' silence ' "$work/cut-polvane386/events.log" && ! grep -q ' cut ' "$work/cut-polvane386/events.log" \
+  || fail "polvane386: $(cat "$work/cut-polvane386/events.log")"
 
 # The same input at another time of day seeds another polyline.
 "$bin/polvane-headless" --program polvane --time 3600 --script "$work/run.script" --out "$work/later" >/dev/null

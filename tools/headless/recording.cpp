@@ -53,7 +53,8 @@ std::string shortest(double value) {
 
 // The log, in the order of its times, written as it comes. Everything is
 // logged when it happens but a rest, which begins when its tone ends: it
-// waits here until the run's time has reached it.
+// waits here until the run's time has reached it, unless the tone is cut
+// short before.
 struct EventLog {
   std::int64_t start_us;
   std::function<void(std::string)> write;
@@ -82,6 +83,15 @@ struct EventLog {
                                         [](std::int64_t t, const TimedEvent& e) { return t < e.time_us; });
     later.insert(after, std::move(event));
   }
+
+  void forget_later() { later.clear(); }
+};
+
+// The note sounding, so that one cut short is told as such: by stop_sound
+// or by the next note, which takes its place.
+struct SoundingTone {
+  std::int64_t start_us = 0;
+  std::int64_t end_us = 0;  // at or before start_us: none sounds
 };
 
 // Walks the script as the program runs: steps that only act (burst, snap) at
@@ -228,12 +238,21 @@ Recording record_run(const std::vector<ScriptStep>& script, const RecordingOptio
 
   ScriptDriver driver{script, options, platform, *machine, recording};
   machine->on_seed = [&](double t) { log(platform.clock_us(), "seed " + shortest(t)); };
-  platform.on_note = [&](const RecordedNote& note) {
-    log(note.start_us, "tone " + format_tenths(note.freq_hz) + " " + format_tenths(note.tone_us / 1000.0));
-    if (note.rest_us > 0) {
-      log(note.start_us + static_cast<std::int64_t>(note.tone_us), "silence " + format_tenths(note.rest_us / 1000.0));
-    }
+  SoundingTone tone;
+  // What sounded of a tone stopped before its end, and no rest after it.
+  const auto cut_sound = [&](std::int64_t at_us) {
+    events.write_until(at_us);
+    if (at_us < tone.end_us) log(at_us, "cut " + format_tenths(static_cast<double>(at_us - tone.start_us) / 1000.0));
+    events.forget_later();
+    tone = {};
   };
+  platform.on_note = [&](const RecordedNote& note) {
+    cut_sound(note.start_us);
+    tone = {note.start_us, note.start_us + static_cast<std::int64_t>(note.tone_us)};
+    log(note.start_us, "tone " + format_tenths(note.freq_hz) + " " + format_tenths(note.tone_us / 1000.0));
+    if (note.rest_us > 0) log(tone.end_us, "silence " + format_tenths(note.rest_us / 1000.0));
+  };
+  platform.on_sound_stopped = [&] { cut_sound(platform.clock_us()); };
   platform.on_console_line = [&](std::string_view text) {
     recording.console_lines.emplace_back(text);
     log(platform.clock_us(), "console " + std::string(text));
