@@ -43,11 +43,20 @@ bool open_standard_descriptors() {
   return true;
 }
 
-int usage(const std::string& message) {
-  // Values from the call or the script may hold anything: shown escaped.
+// Values from the call or the script may hold anything: shown escaped.
+void tell(const std::string& message) {
   std::fprintf(stderr, "polvane-headless: %s\n", polvane::printable(message).c_str());
+}
+
+int usage(const std::string& message) {
+  tell(message);
   std::fputs(polvane::kRecorderUsage, stderr);
   return kUsageError;
+}
+
+int failure(const std::string& message) {
+  tell(message);
+  return kFailure;
 }
 
 // A number from low up to, not including, high.
@@ -159,8 +168,7 @@ int record(int argc, char** argv) {
     outputs.push_back(out_dir + "/" + name);
     // Each would replace the other, and the log it was writing.
     if (!movie_path.empty() && polvane::same_file_name(movie_path, outputs.back())) {
-      std::fprintf(stderr, "polvane-headless: --movie %s is the run's own %s\n", polvane::printable(movie_path).c_str(),
-                   name.c_str());
+      tell("--movie " + movie_path + " is the run's own " + name);
       return kUsageError;
     }
   }
@@ -168,19 +176,12 @@ int record(int argc, char** argv) {
   // What no output may replace is found before the run, which would end there.
   for (const std::string& output : outputs) {
     std::string error;
-    if (!polvane::check_output_name(output, error)) {
-      std::fprintf(stderr, "polvane-headless: %s\n", polvane::printable(error).c_str());
-      return kFailure;
-    }
+    if (!polvane::check_output_name(output, error)) return failure(error);
   }
 
   std::error_code made;
   std::filesystem::create_directories(out_dir, made);
-  if (made) {
-    std::fprintf(stderr, "polvane-headless: cannot make the folder %s: %s\n", polvane::printable(out_dir).c_str(),
-                 made.message().c_str());
-    return kFailure;
-  }
+  if (made) return failure("cannot make the folder " + out_dir + ": " + made.message());
   // Each picture is written when it is taken: a long run holds none of them.
   options.on_snap = [&](const std::string& name, const polvane::Surface& surface) {
     std::string error;
@@ -196,8 +197,7 @@ int record(int argc, char** argv) {
     if (!polvane::open_output(log, out_dir + "/" + polvane::kEventLogName, error) ||
         (!movie_path.empty() && !polvane::start_movie(*movie, movie_path, error))) {
       polvane::discard_output(log);
-      std::fprintf(stderr, "polvane-headless: %s\n", polvane::printable(error).c_str());
-      return kFailure;
+      return failure(error);
     }
   }
   options.on_event = [&](const std::string& line) {
@@ -220,17 +220,15 @@ int record(int argc, char** argv) {
       std::fprintf(stderr, "%s\n", polvane::printable(line).c_str());
     }
     if (!polvane::close_output(log, error)) throw OutputFailure{error};
-    if (recording.limit_reached) std::fprintf(stderr, "polvane-headless: limit reached\n");
+    if (recording.limit_reached) tell("limit reached");
     if (recording.stopped_by_signal != 0) {
-      std::fprintf(stderr, "polvane-headless: stopped by signal %s\n",
-                   polvane::signal_name(recording.stopped_by_signal).c_str());
+      tell("stopped by signal " + polvane::signal_name(recording.stopped_by_signal));
     }
     return recording.status;
-  } catch (const OutputFailure& failure) {
+  } catch (const OutputFailure& output_failure) {
     polvane::abandon_movie(*movie);
     polvane::discard_output(log);
-    std::fprintf(stderr, "polvane-headless: %s\n", polvane::printable(failure.message).c_str());
-    return kFailure;
+    return failure(output_failure.message);
   } catch (...) {
     polvane::abandon_movie(*movie);
     polvane::discard_output(log);
