@@ -21,8 +21,9 @@ std::string pictures_folder();
 std::string screenshot_name(const std::string& program, const std::tm& moment);
 
 // Saves `screen` into `folder` under the name for the local time `moment`,
-// never over an existing file (a second shot within the second gets -2,
-// -3, ...). Returns the path written, or "" with the reason.
+// never over anything there, nor through a link, dangling or not (a second
+// shot within the second gets -2, -3, ...). Returns the path written, or ""
+// with the reason.
 std::string save_screenshot(const Surface& screen, const std::string& program, const std::string& folder,
                             const std::tm& moment, std::string& error);
 
