@@ -20,7 +20,7 @@ namespace polvane {
 namespace {
 
 // Thrown from inside the program when it needs input the script will never
-// give, or when its virtual time is up.
+// give, when its virtual time is up, or when a signal asks the run to end.
 struct ScriptExhausted {};
 struct LimitReached {};
 struct StopSignalled {
