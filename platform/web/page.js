@@ -4,8 +4,9 @@
 // window.polvane is also what a test reads: `status` (null until a run has
 // ended, then its exit status), `ending` (the same in words), `console` (the
 // terminal's lines), `passes` (this run's passes so far), `text` (the
-// screen's rows as the screen reader has them) and `expecting` (what the
-// keys are for now: "any_key" or "typed_line").
+// screen's rows as the screen reader has them), `expecting` (what the
+// keys are for now: "any_key" or "typed_line") and `waiting` (whether the
+// program sleeps until a key comes).
 "use strict";
 
 window.polvane = (function () {
@@ -17,6 +18,7 @@ window.polvane = (function () {
     text: [],
     expecting: "any_key",
     running: false,
+    waiting: false,  // the program sleeps until a key comes (the title, a prompt, "Hit any key")
     bench: null,  // passes a second at the benchmark's N, once the benchmark mode has measured it
     audio: null,  // {context, output}: output is the speaker's last node before the mute, for a test's analyser
     get passes() { return page.running ? Module._polvane_passes() : passesAtTheEnd; },
@@ -57,10 +59,12 @@ window.polvane = (function () {
     const done = () => {
       if (waking !== done) return;
       waking = null;
+      page.waiting = false;
       if (timer !== null) clearTimeout(timer);
       wake_up();
     };
     waking = done;
+    page.waiting = timeout_ms < 0;
     if (timeout_ms === 0) runSoon(done);
     else if (timeout_ms > 0) timer = setTimeout(done, timeout_ms);
   };
@@ -109,10 +113,11 @@ window.polvane = (function () {
     terminal.hidden = terminal.textContent === "";
   };
 
+  // The screen alone, or with its on-screen keys where those are the keyboard.
   page.toggleFullscreen = () => {
-    const frame = element("frame");
+    const shown = element(touchMode ? "stage" : "frame");
     if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
-    else if (frame.requestFullscreen) frame.requestFullscreen().catch(() => {});
+    else if (shown.requestFullscreen) shown.requestFullscreen().catch(() => {});
   };
 
   // What the keys are for: the on-screen keys offer those that fit.
@@ -264,7 +269,7 @@ window.polvane = (function () {
     if (link.pace !== null) {
       const select = element("pace");
       if (![...select.options].some((option) => Number(option.value) === link.pace)) {
-        select.add(new Option(`${link.pace} a second (the link's)`, String(link.pace)));
+        select.add(new Option(`${link.pace} a second`, String(link.pace)));
       }
       select.value = String(link.pace);
     }
