@@ -15,7 +15,9 @@ std::optional<int> parse_pace(std::string_view text) {
 
 std::int64_t next_pass_due_us(PassClock& clock, std::int64_t now_us) {
   const std::int64_t period_us = (1'000'000 + clock.pace / 2) / clock.pace;
-  if (clock.next_us < now_us - period_us) clock.next_us = now_us;
+  // The pass just made began no later than now: the next waits a whole period from here,
+  // so that no two passes run back to back, the first two of a count among them.
+  if (clock.next_us < now_us - period_us) clock.next_us = now_us + period_us;
   const std::int64_t due_us = clock.next_us;
   clock.next_us += period_us;
   return due_us;

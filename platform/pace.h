@@ -21,8 +21,9 @@ struct PassClock {
 };
 
 // At the poll after a pass, at `now_us`: when the next pass may begin. One
-// period after the one before, or now when the passes fell behind (a long
-// pass, a hidden window), which starts the pace anew.
+// period after the one before, or one period from now when the passes fell
+// behind (the first pass of a count, a long pass, a hidden window), which
+// starts the pace anew: every pass takes at least one period.
 std::int64_t next_pass_due_us(PassClock& clock, std::int64_t now_us);
 
 }  // namespace polvane

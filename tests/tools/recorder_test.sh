@@ -243,8 +243,8 @@ for signal in TERM INT HUP; do
   grep -q "polvane-headless: stopped by signal $signal" "$work/signalled.err" || fail "$signal: not told"
 done
 
-# --pace P: each pass takes 1/P s of virtual time, so 100 passes, 99 gaps, take 0.99 s more at 50
-# a second than at 100; without it the run is as it always was.
+# --pace P: each pass takes 1/P s of virtual time, the first of a count too, so 100 passes take
+# 1 s more at 50 a second than at 100; without it the run is as it always was.
 printf 'wait\nkeys x\nwait\nkeys 5<Enter>5<Enter>\npasses 100\nkeys <Space>\n' > "$work/pace.script"
 for pace in 50 100 max; do
   "$bin/polvane-headless" --program polvane --script "$work/pace.script" --out "$work/pace-$pace" --pace "$pace" \
@@ -252,8 +252,23 @@ for pace in 50 100 max; do
 done
 "$bin/polvane-headless" --program polvane --script "$work/pace.script" --out "$work/pace-none" || fail "no pace: status $?"
 end_of() { tail -n 1 "$work/pace-$1/events.log" | cut -d' ' -f1 | tr -d .; }
-[ $(( 10#$(end_of 50) - 10#$(end_of 100) )) -eq 990000 ] || fail "--pace: $(end_of 50) at 50/s, $(end_of 100) at 100/s"
+[ $(( 10#$(end_of 50) - 10#$(end_of 100) )) -eq 1000000 ] || fail "--pace: $(end_of 50) at 50/s, $(end_of 100) at 100/s"
 cmp -s "$work/pace-max/events.log" "$work/pace-none/events.log" || fail "--pace max changed the run"
+# Three passes at one a second take three seconds: the run ends three seconds, less the few
+# milliseconds of the passes at full speed, after the same run at full speed.
+printf 'wait
+keys <Space>
+wait
+keys 5<Enter>5<Enter>
+passes 3
+keys <Space>
+' > "$work/slow.script"
+for pace in 1 max; do
+  "$bin/polvane-headless" --program polvane --script "$work/slow.script" --out "$work/pace-slow-$pace" --pace "$pace" \
+    || fail "--pace $pace, three passes: status $?"
+done
+[ $(( 10#$(end_of slow-1) - 10#$(end_of slow-max) )) -ge 2990000 ] ||
+  fail "--pace 1: three passes ended $(end_of slow-1) against $(end_of slow-max) at full speed"
 
 # The movie may not be one of the run's own files, however it is named: one line says so, status 2,
 # and nothing runs.
