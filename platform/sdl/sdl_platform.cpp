@@ -232,8 +232,10 @@ void SdlPlatform::take_host_event(const SDL_Event& event) {
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
           set_window_hidden(false);
+          keep_frame_on_desktop(window_);
           redraw(window_);
           break;
+        case SDL_WINDOWEVENT_MOVED: keep_frame_on_desktop(window_); break;
         case SDL_WINDOWEVENT_MINIMIZED:
         case SDL_WINDOWEVENT_HIDDEN: set_window_hidden(true); break;
         case SDL_WINDOWEVENT_RESTORED:

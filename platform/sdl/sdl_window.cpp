@@ -19,11 +19,11 @@ bool video_driver_shows_a_window() {
   return requested != nullptr && driver == requested;
 }
 
-WindowSize usable_desktop() {
+WindowRect usable_desktop() {
   SDL_Rect usable{};
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0)
-    return {kDefaultScale * kSurfaceWidth, kDefaultScale * kSurfaceHeight};
-  return {usable.w, usable.h};
+    return {0, 0, kDefaultScale * kSurfaceWidth, kDefaultScale * kSurfaceHeight};
+  return {usable.x, usable.y, usable.w, usable.h};
 }
 
 void fit_picture(SdlWindow& w) {
@@ -57,6 +57,20 @@ WindowSize opening_size(int scale, WindowSize usable) {
   return {width, width * kSurfaceHeight / kSurfaceWidth};
 }
 
+WindowRect inside_desktop(WindowRect window, FrameBorders frame, WindowRect desktop) {
+  const int room_width = desktop.width - frame.left - frame.right;
+  const int room_height = desktop.height - frame.top - frame.bottom;
+  if (window.width > room_width || window.height > room_height) {
+    window.width = std::max(kSurfaceWidth / 8, std::min(room_width, room_height * kSurfaceWidth / kSurfaceHeight));
+    window.height = window.width * kSurfaceHeight / kSurfaceWidth;
+  }
+  const int first_x = desktop.x + frame.left, last_x = desktop.x + desktop.width - frame.right - window.width;
+  const int first_y = desktop.y + frame.top, last_y = desktop.y + desktop.height - frame.bottom - window.height;
+  window.x = std::max(first_x, std::min(window.x, last_x));
+  window.y = std::max(first_y, std::min(window.y, last_y));
+  return window;
+}
+
 bool whole_pixels_fit(WindowSize output) { return output.width >= kSurfaceWidth && output.height >= kSurfaceHeight; }
 
 bool create_window(SdlWindow& w, const std::string& title, const WindowOptions& options, std::string& failure_reason) {
@@ -71,8 +85,10 @@ bool create_window(SdlWindow& w, const std::string& title, const WindowOptions& 
     return false;
   }
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");  // crisp pixels; must precede the texture
-  const WindowSize usable = usable_desktop();
-  const WindowSize size = opening_size(options.scale, usable);
+  const WindowRect desktop = usable_desktop();
+  w.desktop = desktop;
+  w.frame_kept = false;
+  const WindowSize size = opening_size(options.scale, {desktop.width, desktop.height});
   // Hidden until it is complete: making the renderer may replace the host's window.
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -91,9 +107,9 @@ bool create_window(SdlWindow& w, const std::string& title, const WindowOptions& 
     destroy_window(w);
     return false;
   }
-  if (usable.width >= kSurfaceWidth && usable.height >= kSurfaceHeight) {
-    SDL_SetWindowMinimumSize(w.window, kSurfaceWidth, kSurfaceHeight);
-  }
+  // Only where the whole picture fits with the window's frame: a window manager enlarges a window
+  // to its minimum in place, which would push the picture and the frame off a small desktop.
+  if (whole_pixels_fit(size)) SDL_SetWindowMinimumSize(w.window, kSurfaceWidth, kSurfaceHeight);
   set_window_icon(w.window);
   SDL_ShowCursor(SDL_DISABLE);  // the program has no use for a mouse; SDL hides it over this window only
   SDL_DisplayMode mode{};
@@ -129,6 +145,25 @@ void redraw(SdlWindow& w) {
   SDL_RenderClear(w.renderer);
   SDL_RenderCopy(w.renderer, w.texture, nullptr, nullptr);
   SDL_RenderPresent(w.renderer);
+}
+
+// The window manager frames and places the window after it is shown, and
+// SDL learns the frame then: the first time it is known, a frame partly off
+// the desktop, as small desktops make it, is brought in. Later moves are the
+// person's.
+void keep_frame_on_desktop(SdlWindow& w) {
+  if (w.frame_kept || (SDL_GetWindowFlags(w.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) return;
+  FrameBorders frame;
+  if (SDL_GetWindowBordersSize(w.window, &frame.top, &frame.left, &frame.bottom, &frame.right) != 0) return;
+  if (frame.top == 0 && frame.left == 0 && frame.bottom == 0 && frame.right == 0) return;  // not framed yet
+  w.frame_kept = true;
+  WindowRect now;
+  SDL_GetWindowPosition(w.window, &now.x, &now.y);
+  SDL_GetWindowSize(w.window, &now.width, &now.height);
+  const WindowRect placed = inside_desktop(now, frame, w.desktop);
+  if (placed.width != now.width || placed.height != now.height)
+    SDL_SetWindowSize(w.window, placed.width, placed.height);
+  if (placed.x != now.x || placed.y != now.y) SDL_SetWindowPosition(w.window, placed.x, placed.y);
 }
 
 void toggle_fullscreen(SdlWindow& w) {

@@ -27,6 +27,27 @@ inline constexpr int kTitleBarAllowance = 40;
 // picture is shown, scaled down, and never cropped.
 WindowSize opening_size(int scale, WindowSize usable);
 
+struct WindowRect {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+};
+
+// The window manager's frame around a window: its title bar and edges.
+struct FrameBorders {
+  int top = 0;
+  int left = 0;
+  int bottom = 0;
+  int right = 0;
+};
+
+// Where a window whose inside is `window` stands with its whole frame on the
+// `desktop`: moved in where the frame would stand off it, and, where the room
+// the frame leaves is smaller than the window, made as large as fits at the
+// picture's 4:3. Unchanged where it already fits.
+WindowRect inside_desktop(WindowRect window, FrameBorders frame, WindowRect desktop);
+
 // Whether the picture is shown at whole multiples of its pixels in an
 // area of `output` pixels: wherever at least one whole multiple fits.
 bool whole_pixels_fit(WindowSize output);
@@ -38,6 +59,8 @@ struct SdlWindow {
   std::array<Uint32, 16> colours{};
   std::unique_ptr<Surface> shown = std::make_unique<Surface>();  // the last whole picture handed over
   std::int64_t frame_us = 16'667;                                // the display's refresh period
+  WindowRect desktop;                                            // the usable desktop when the window opened
+  bool frame_kept = false;  // the window manager's frame has been seen, and kept on the desktop
 };
 
 // Starts SDL's video, opens the window black and returns true; false with
@@ -55,5 +78,9 @@ void present_shown(SdlWindow& window);
 void redraw(SdlWindow& window);
 
 void toggle_fullscreen(SdlWindow& window);
+
+// Called as the window is moved or exposed: once its frame is first known, a
+// frame partly off the desktop is brought onto it.
+void keep_frame_on_desktop(SdlWindow& window);
 
 }  // namespace polvane

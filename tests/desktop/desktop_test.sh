@@ -452,6 +452,34 @@ if DISPLAY=$display_name start polvane386; then
   kill -TERM "$pid"; stop_status
 fi
 
+# Small desktops with a window manager: the window and its frame stay on the desktop, and the
+# window keeps the picture's shape, so the whole picture is in it.
+for desktop in 640x480 700x490 800x600; do
+  start_x "$desktop"
+  if DISPLAY=$display_name start polvane; then
+    placed=""
+    for _ in $(seq 25); do
+      read -r x y width height <<<"$(DISPLAY=$display_name xwininfo -id "$window" |
+        awk '/Absolute upper-left X/ {x = $NF} /Absolute upper-left Y/ {y = $NF} /Width:/ {w = $2}
+             /Height:/ {h = $2} END {print x, y, w, h}')"
+      read -r left right top bottom <<<"$(DISPLAY=$display_name xprop -id "$window" _NET_FRAME_EXTENTS |
+        sed 's/.*= //; s/,//g')"
+      placed="window ${width}x${height}+${x}+${y}, frame ${left:-?} ${right:-?} ${top:-?} ${bottom:-?}"
+      [ -n "${bottom:-}" ] && [ $((x - left)) -ge 0 ] && [ $((y - top)) -ge 0 ] &&
+        [ $((x + width + right)) -le "${desktop%x*}" ] && [ $((y + height + bottom)) -le "${desktop#*x}" ] &&
+        [ $((width * 3 - height * 4)) -ge -4 ] && [ $((width * 3 - height * 4)) -le 4 ] && break
+      placed="$placed: off the desktop or not 4:3"
+      sleep 0.2
+    done
+    case "$placed" in
+      *": off the desktop or not 4:3") fail "polvane on a $desktop desktop: $placed" ;;
+      *) pass "polvane on a $desktop desktop: $placed, all on it" ;;
+    esac
+    kill -TERM "$pid"; stop_status
+  fi
+  kill "$server" 2>/dev/null
+done
+
 # The X server goes away during the passes: one line and status 5, at once.
 for program in polvane polvane386; do
   start_x 1024x768 bare

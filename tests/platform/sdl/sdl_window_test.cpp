@@ -36,6 +36,38 @@ TEST(WindowSize, OpensAtTheLargestAskedScaleThatFitsTheDesktop) {
   }
 }
 
+TEST(WindowSize, TheFrameStaysOnTheDesktop) {
+  struct Case {
+    const char* name;
+    WindowRect window;
+    FrameBorders frame;
+    WindowRect desktop, expected;
+  };
+  const FrameBorders frame{20, 1, 5, 1};  // a window manager's title bar and edges
+  const Case cases[] = {
+      {"already on it", {81, 80, 640, 480}, frame, {0, 0, 800, 600}, {81, 80, 640, 480}},
+      {"placed too low on a 640 x 480 desktop", {28, 40, 586, 439}, frame, {0, 0, 640, 480}, {28, 36, 586, 439}},
+      {"placed too low on 700 x 490", {51, 40, 600, 450}, frame, {0, 0, 700, 490}, {51, 35, 600, 450}},
+      {"off the top left", {-30, 0, 600, 450}, frame, {0, 0, 1024, 768}, {1, 20, 600, 450}},
+      {"a desktop that starts below a panel", {0, 0, 640, 480}, frame, {0, 30, 1024, 738}, {1, 50, 640, 480}},
+      // Larger than the room the frame leaves: as large as fits, still 4:3.
+      {"taller than the room", {0, 0, 640, 480}, {40, 4, 8, 4}, {0, 0, 640, 480}, {4, 40, 576, 432}},
+      {"wider than the room", {0, 0, 640, 480}, frame, {0, 0, 600, 800}, {1, 20, 598, 448}},
+  };
+  for (const Case& c : cases) {
+    const WindowRect placed = inside_desktop(c.window, c.frame, c.desktop);
+    EXPECT_EQ(placed.x, c.expected.x) << c.name;
+    EXPECT_EQ(placed.y, c.expected.y) << c.name;
+    EXPECT_EQ(placed.width, c.expected.width) << c.name;
+    EXPECT_EQ(placed.height, c.expected.height) << c.name;
+    // The frame lies wholly on the desktop.
+    EXPECT_GE(placed.x - c.frame.left, c.desktop.x) << c.name;
+    EXPECT_GE(placed.y - c.frame.top, c.desktop.y) << c.name;
+    EXPECT_LE(placed.x + placed.width + c.frame.right, c.desktop.x + c.desktop.width) << c.name;
+    EXPECT_LE(placed.y + placed.height + c.frame.bottom, c.desktop.y + c.desktop.height) << c.name;
+  }
+}
+
 TEST(WindowSize, WholePixelsWhereAtLeastOneWholeMultipleFits) {
   EXPECT_TRUE(whole_pixels_fit({640, 480}));
   EXPECT_TRUE(whole_pixels_fit({1920, 1080}));
