@@ -25,7 +25,7 @@ cd "$(dirname "$0")"
 BUILD_DIR=${BUILD_DIR:-build}
 PACKAGES=(build-essential cmake pkg-config libsdl2-dev libx11-dev libxfixes-dev libpng-dev libgif-dev zlib1g-dev
           librsvg2-bin libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-utils openbox imagemagick procps
-          clang libclang-rt-dev)
+          clang libclang-rt-dev libwayland-dev weston xwayland)
 
 install_missing_packages() {
   local missing=()

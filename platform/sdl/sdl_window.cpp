@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/palette.h"
+#include "platform/sdl/wayland_host.h"
 #include "platform/sdl/window_icon.h"
 
 namespace polvane {
@@ -74,6 +75,7 @@ WindowRect inside_desktop(WindowRect window, FrameBorders frame, WindowRect desk
 bool whole_pixels_fit(WindowSize output) { return output.width >= kSurfaceWidth && output.height >= kSurfaceHeight; }
 
 bool create_window(SdlWindow& w, const std::string& title, const WindowOptions& options, std::string& failure_reason) {
+  if (!choose_wayland_use(failure_reason)) return false;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     failure_reason = SDL_GetError();
     return false;

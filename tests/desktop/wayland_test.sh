@@ -1,0 +1,138 @@
+#!/usr/bin/env bash
+# The real desktop programs under weston's headless backend, with no X
+# server of their own: a compositor without a seat, where SDL's Wayland
+# driver cannot start, and the same compositor with Xwayland, where the
+# window opens through X11 instead.
+#
+#   wayland_test.sh BIN_DIR
+set -uo pipefail
+bin=$1
+command -v weston >/dev/null && command -v Xwayland >/dev/null && command -v xdotool >/dev/null &&
+  command -v import >/dev/null || { echo "weston, Xwayland, xdotool or ImageMagick missing: ./dev.sh installs them"; exit 77; }
+
+work=$(mktemp -d)
+chmod 700 "$work"
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+pass() { echo "ok: $*"; }
+
+compositors=()
+cleanup() {
+  for compositor in "${compositors[@]}"; do kill "$compositor" 2>/dev/null; done
+  pkill -P $$ 2>/dev/null
+  if [ -n "${KEEP_WORK:-}" ] || [ "$failures" -gt 0 ]; then echo "work: $work"; else rm -rf "$work"; fi
+}
+trap cleanup EXIT
+
+# Each compositor has a runtime folder of its own; sets $compositor and
+# exports what a client needs to find it.
+start_weston() {  # start_weston NAME [WESTON-OPTIONS...]
+  local name=$1; shift
+  export XDG_RUNTIME_DIR=$work/$name
+  mkdir -m 700 "$XDG_RUNTIME_DIR"
+  weston --backend=headless-backend.so --socket=polvane-test --idle-time=0 "$@" >"$work/$name.log" 2>&1 &
+  compositor=$!
+  compositors+=("$compositor")
+  for _ in $(seq 100); do [ -S "$XDG_RUNTIME_DIR/polvane-test" ] && break; sleep 0.05; done
+  export WAYLAND_DISPLAY=polvane-test
+}
+
+export SDL_AUDIODRIVER=dummy
+export POLVANE_NO_MESSAGE_BOX=1
+
+# A compositor without a seat and no X server: no screen, said in one report, status 5.
+start_weston seatless
+for case in "polvane Illegal function call" "polvane386 Error 5 at pgm-ctr: 101"; do
+  program=${case%% *}; expected=${case#* }
+  env -u DISPLAY timeout 10 "$bin/$program" >/dev/null 2>"$work/seatless.err" </dev/null
+  status=$?
+  if [ "$status" = 5 ] && grep -q "no seat" "$work/seatless.err" && grep -q "$expected" "$work/seatless.err" &&
+    ! grep -q -i -e plugin -e decoration "$work/seatless.err"; then pass "$program: a compositor without a seat, status 5"
+  else fail "$program: a compositor without a seat: status $status, $(tr '\n' ' ' <"$work/seatless.err")"; fi
+done
+
+
+# The same compositor with Xwayland, which weston starts for the first X
+# client and names in its log. SDL's Wayland driver is passed over for it.
+start_xwayland() {
+  start_weston "xwayland$1" --xwayland
+  local name=""
+  for _ in $(seq 100); do
+    name=$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$work/xwayland$1.log")
+    [ -n "$name" ] && break
+    sleep 0.05
+  done
+  export DISPLAY=$name
+}
+
+# Starts a program; sets $pid and $window once its window is up.
+start() {  # start PROGRAM
+  "$bin/$1" >/dev/null 2>"$work/$1.err" </dev/null &
+  pid=$!
+  window=$(timeout 10 xdotool search --sync --onlyvisible --name "^$1\$" | head -n 1)
+  [ -n "$window" ] || { fail "$1: no window"; return 1; }
+}
+# The window shows the picture within five seconds.
+shows() {  # shows PNG
+  for _ in $(seq 25); do
+    timeout 5 import -window "$window" "$work/shot.png" 2>/dev/null &&
+      [ "$(compare -metric AE "$work/shot.png" "$1" null: 2>&1)" = 0 ] && return 0
+    sleep 0.2
+  done
+  return 1
+}
+# Sets $status once the program has ended, killing it after SECONDS.
+ended_within() {  # ended_within SECONDS
+  timeout "$1" tail -s 0.05 --pid="$pid" -f /dev/null || kill -KILL "$pid" 2>/dev/null
+  wait "$pid"
+  status=$?
+}
+headless() {  # headless NAME PROGRAM SCRIPT-LINES...
+  local name=$1 program=$2; shift 2
+  printf '%s\n' "$@" >"$work/$name.script"
+  "$bin/polvane-headless" --program "$program" --script "$work/$name.script" --out "$work/$name" >/dev/null 2>&1
+}
+
+headless title polvane wait "snap title"
+headless redo polvane wait "keys x" wait "keys abc<Enter>" wait "snap redo"
+headless title386 polvane386 wait "snap title"
+
+start_xwayland 1
+# The title and its wait, keys typed through the X server, a terminate
+# signal, and nothing on standard error on the way.
+if start polvane; then
+  shows "$work/title/title.png" && pass "polvane: title screen" || fail "polvane: title screen"
+  # A key before the title's wait began would not end it: Shift until it has.
+  for _ in $(seq 25); do
+    xdotool key shift
+    sleep 0.2
+    shows "$work/title/title.png" || break
+  done
+  xdotool type abc; xdotool key Return
+  shows "$work/redo/redo.png" && pass "polvane: keys reach it" || fail "polvane: keys"
+  kill -TERM "$pid"; ended_within 10
+  [ "$status" = 0 ] && [ ! -s "$work/polvane.err" ] && pass "polvane: terminated, status 0, nothing on standard error" ||
+    fail "polvane: terminated: status $status, $(cat "$work/polvane.err")"
+fi
+if start polvane386; then
+  shows "$work/title386/title.png" && pass "polvane386: title screen" || fail "polvane386: title screen"
+  kill -TERM "$pid"; ended_within 10
+  [ "$status" = 0 ] && [ ! -s "$work/polvane386.err" ] && pass "polvane386: terminated, status 0, nothing on standard error" ||
+    fail "polvane386: terminated: status $status, $(cat "$work/polvane386.err")"
+fi
+
+# The compositor goes away, and its Xwayland with it: one line and status 5 within a second.
+for program in polvane polvane386; do
+  start_xwayland "-$program"
+  if start "$program"; then
+    title=title; [ "$program" = polvane386 ] && title=title386
+    shows "$work/$title/title.png" || fail "$program: no title before the compositor goes"
+    { kill -KILL "$compositor"; wait "$compositor"; } 2>/dev/null
+    ended_within 1
+    [ "$status" = 5 ] && [ "$(wc -l <"$work/$program.err")" = 1 ] && grep -q "^$program: lost the display" "$work/$program.err" &&
+      pass "$program: compositor gone, status 5" || fail "$program: compositor gone: status $status, $(cat "$work/$program.err")"
+  fi
+done
+
+echo "$failures failed"
+[ "$failures" -eq 0 ]
