@@ -16,6 +16,7 @@
 #include "platform/sdl/quiet_libraries.h"
 #include "platform/sdl/report_box.h"
 #include "platform/sdl/screenshot.h"
+#include "platform/sdl/wayland_watch.h"
 #include "platform/sdl/x11_watch.h"
 
 namespace polvane {
@@ -83,6 +84,7 @@ SdlPlatform::SdlPlatform(std::string title, WindowOptions options)
 SdlPlatform::~SdlPlatform() {
   close_audio(audio_);
   stop_watching_x11_window();
+  stop_watching_wayland_compositor();
   destroy_window(window_);
   SDL_Quit();
   stop_host_signals(signals_);
@@ -102,6 +104,7 @@ int SdlPlatform::run(const std::function<int(Platform&)>& program) {
   keep_window();
   program_thread.join();
   stop_watching_x11_window();
+  stop_watching_wayland_compositor();
   destroy_window(window_);
   return status;
 }
@@ -176,9 +179,13 @@ void SdlPlatform::serve_screen_request(ScreenRequest request) {
   std::string failure;
   if (request == ScreenRequest::open) {
     opened = create_window(window_, title_, options_, failure);
-    if (opened) watch_x11_window(window_.window, title_);
+    if (opened) {
+      watch_x11_window(window_.window, title_);
+      watch_wayland_compositor(window_.window, title_);
+    }
   } else {
     stop_watching_x11_window();
+    stop_watching_wayland_compositor();
     destroy_window(window_);
   }
   {
@@ -210,7 +217,10 @@ void SdlPlatform::present_frame_if_ready(std::int64_t& frame_due) {
 
 void SdlPlatform::take_host_event(const SDL_Event& event) {
   switch (event.type) {
-    case SDL_QUIT: deliver({KeyEventKind::close_request, 0, 0}); break;
+    case SDL_QUIT:
+      check_wayland_compositor();
+      deliver({KeyEventKind::close_request, 0, 0});
+      break;
     case SDL_KEYDOWN: {
       const SDL_Keysym& key = event.key.keysym;
       if (const WindowKey own = window_key(key.sym, key.mod); own != WindowKey::none) {

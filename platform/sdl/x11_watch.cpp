@@ -2,36 +2,16 @@
 
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
-#include <unistd.h>
 
 #include <atomic>
-#include <cstring>
+
+#include "platform/sdl/lost_display.h"
 
 namespace polvane {
 namespace {
 
-constexpr int kLostDisplayStatus = 5;  // the error stop for a screen that cannot be had
-
-// Written by the window's thread before the hooks are set, read by them.
-char lost_message_prefix[128] = "";
 std::atomic<unsigned long> watched_window{0};
 XErrorHandler earlier_error_handler = nullptr;
-
-std::atomic<bool> ending{false};
-
-// Only what is safe wherever Xlib calls from: write and _exit. Two threads
-// may meet the loss at once, each in its own call into Xlib:
-// the first tells it and ends the process, the other waits for that.
-[[noreturn]] void end_for_lost_display(const char* what) {
-  if (ending.exchange(true)) {
-    for (;;) pause();
-  }
-  const auto say = [](const char* text) { (void)!write(STDERR_FILENO, text, std::strlen(text)); };
-  say(lost_message_prefix);
-  say(what);
-  say("\n");
-  _exit(kLostDisplayStatus);
-}
 
 extern "C" int on_connection_lost(Display*) { end_for_lost_display("the X server closed the connection"); }
 
@@ -47,8 +27,7 @@ void watch_x11_window(SDL_Window* window, const std::string& program) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return;
-  const std::string prefix = program + ": lost the display: ";
-  std::strncpy(lost_message_prefix, prefix.c_str(), sizeof lost_message_prefix - 1);
+  name_lost_display_program(program);
   watched_window.store(info.info.x11.window);
   XSetIOErrorHandler(&on_connection_lost);
   const XErrorHandler previous = XSetErrorHandler(&on_request_failed);

@@ -2,13 +2,15 @@
 # The real desktop programs under weston's headless backend, with no X
 # server of their own: a compositor without a seat, where SDL's Wayland
 # driver cannot start, and the same compositor with Xwayland, where the
-# window opens through X11 instead.
+# window opens through X11 instead. Then weston's X11 backend, in an Xvfb,
+# for a compositor with a seat and SDL's Wayland driver.
 #
 #   wayland_test.sh BIN_DIR
 set -uo pipefail
 bin=$1
-command -v weston >/dev/null && command -v Xwayland >/dev/null && command -v xdotool >/dev/null &&
-  command -v import >/dev/null || { echo "weston, Xwayland, xdotool or ImageMagick missing: ./dev.sh installs them"; exit 77; }
+command -v weston >/dev/null && command -v Xwayland >/dev/null && command -v Xvfb >/dev/null &&
+  command -v xdotool >/dev/null && command -v import >/dev/null || {
+  echo "weston, Xwayland, Xvfb, xdotool or ImageMagick missing: ./dev.sh installs them"; exit 77; }
 
 work=$(mktemp -d)
 chmod 700 "$work"
@@ -26,11 +28,11 @@ trap cleanup EXIT
 
 # Each compositor has a runtime folder of its own; sets $compositor and
 # exports what a client needs to find it.
-start_weston() {  # start_weston NAME [WESTON-OPTIONS...]
-  local name=$1; shift
+start_weston() {  # start_weston NAME BACKEND [WESTON-OPTIONS...]
+  local name=$1 backend=$2; shift 2
   export XDG_RUNTIME_DIR=$work/$name
   mkdir -m 700 "$XDG_RUNTIME_DIR"
-  weston --backend=headless-backend.so --socket=polvane-test --idle-time=0 "$@" >"$work/$name.log" 2>&1 &
+  weston --backend="$backend" --socket=polvane-test --idle-time=0 "$@" >"$work/$name.log" 2>&1 &
   compositor=$!
   compositors+=("$compositor")
   for _ in $(seq 100); do [ -S "$XDG_RUNTIME_DIR/polvane-test" ] && break; sleep 0.05; done
@@ -41,7 +43,7 @@ export SDL_AUDIODRIVER=dummy
 export POLVANE_NO_MESSAGE_BOX=1
 
 # A compositor without a seat and no X server: no screen, said in one report, status 5.
-start_weston seatless
+start_weston seatless headless-backend.so
 for case in "polvane Illegal function call" "polvane386 Error 5 at pgm-ctr: 101"; do
   program=${case%% *}; expected=${case#* }
   env -u DISPLAY timeout 10 "$bin/$program" >/dev/null 2>"$work/seatless.err" </dev/null
@@ -55,7 +57,7 @@ done
 # The same compositor with Xwayland, which weston starts for the first X
 # client and names in its log. SDL's Wayland driver is passed over for it.
 start_xwayland() {
-  start_weston "xwayland$1" --xwayland
+  start_weston "xwayland$1" headless-backend.so --xwayland
   local name=""
   for _ in $(seq 100); do
     name=$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$work/xwayland$1.log")
@@ -132,6 +134,33 @@ for program in polvane polvane386; do
     [ "$status" = 5 ] && [ "$(wc -l <"$work/$program.err")" = 1 ] && grep -q "^$program: lost the display" "$work/$program.err" &&
       pass "$program: compositor gone, status 5" || fail "$program: compositor gone: status $status, $(cat "$work/$program.err")"
   fi
+done
+
+# A compositor with a seat: the window on SDL's Wayland driver, its title's
+# green line on the compositor's output, and the compositor killed.
+for program in polvane polvane386; do
+  number=$((500 + RANDOM % 400))
+  while [ -e "/tmp/.X11-unix/X$number" ]; do number=$((number + 1)); done
+  Xvfb ":$number" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb-$program.log" 2>&1 &
+  compositors+=($!)
+  for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$number" ] && break; sleep 0.05; done
+  DISPLAY=":$number" start_weston "seat-$program" x11-backend.so --use-pixman --width=800 --height=600
+  env -u DISPLAY "$bin/$program" >/dev/null 2>"$work/$program.err" </dev/null &
+  pid=$!
+  shown=0
+  for _ in $(seq 50); do
+    DISPLAY=":$number" timeout 5 import -window root "$work/output.png" 2>/dev/null &&
+      [ "$(convert "$work/output.png" -fill black +opaque "rgb(85,255,85)" -format '%[fx:maxima]' info:)" != 0 ] &&
+      { shown=1; break; }
+    sleep 0.1
+  done
+  [ "$shown" = 1 ] && pass "$program: title on a compositor with a seat" || fail "$program: no title on a compositor with a seat"
+  { kill -KILL "$compositor"; wait "$compositor"; } 2>/dev/null
+  ended_within 1
+  [ "$status" = 5 ] && [ "$(wc -l <"$work/$program.err")" = 1 ] &&
+    grep -q "^$program: lost the display: the Wayland compositor" "$work/$program.err" &&
+    pass "$program: Wayland compositor gone, status 5" ||
+    fail "$program: Wayland compositor gone: status $status, $(cat "$work/$program.err")"
 done
 
 echo "$failures failed"
