@@ -7,6 +7,7 @@
 #                                       tests under ASan and UBSan, the desktop tests under TSan,
 #                                       the web pages in headless Chromium, and each fuzz target briefly
 #   ./dev.sh check                      only the tests, in the normal build
+#   ./dev.sh deb                        build the Debian package, polvane_VERSION_ARCH.deb, here
 #   ./dev.sh build [CMAKE-OPTIONS...]   build only (BUILD_DIR=... for another folder, -D... to configure it)
 #   ./dev.sh golden                     build and write the golden replays' expected files anew
 #                                       (tests/golden), to be reviewed like code
@@ -48,6 +49,19 @@ build() {
   cmake --build "$BUILD_DIR" -j "$(jobs)"
 }
 
+# Builds the package from $BUILD_DIR into this folder; its name is left in $deb.
+build_deb() {
+  PACKAGES+=(dpkg-dev file lintian)
+  build
+  rm -rf "$BUILD_DIR/package"
+  cpack --config "$BUILD_DIR/CPackConfig.cmake" -B "$BUILD_DIR/package" >"$BUILD_DIR/cpack.log" ||
+    { cat "$BUILD_DIR/cpack.log"; exit 1; }
+  local made=("$BUILD_DIR"/package/*.deb)
+  deb=${made[0]##*/}
+  mv "${made[0]}" "$deb"
+  echo "dev.sh: built $deb"
+}
+
 command=${1:-}
 case "$command" in
   run)
@@ -66,6 +80,9 @@ case "$command" in
   check)
     build
     ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$(jobs)"
+    ;;
+  deb)
+    build_deb
     ;;
   build)
     # Anything after the command goes to CMake, as -D options for the build folder.
@@ -154,7 +171,7 @@ case "$command" in
     done
     ;;
   *)
-    sed -n '2,21p' "$0" | sed 's/^# \{0,1\}//'
+    sed -n '2,22p' "$0" | sed 's/^# \{0,1\}//'
     exit 2
     ;;
 esac
