@@ -5,7 +5,8 @@
 #   ./dev.sh run [polvane|polvane386]   build and run a program (default polvane)
 #   ./dev.sh test                       build and run the whole test suite: the tests, the same
 #                                       tests under ASan and UBSan, the desktop tests under TSan,
-#                                       the web pages in headless Chromium, and each fuzz target briefly
+#                                       the web pages in headless Chromium, each fuzz target briefly,
+#                                       and the Debian package (lintian, installed, run and purged)
 #   ./dev.sh check                      only the tests, in the normal build
 #   ./dev.sh deb                        build the Debian package, polvane_VERSION_ARCH.deb, here
 #   ./dev.sh build [CMAKE-OPTIONS...]   build only (BUILD_DIR=... for another folder, -D... to configure it)
@@ -72,6 +73,8 @@ case "$command" in
     ;;
   test)
     "$0" check
+    build_deb
+    tests/tools/package_test.sh "$deb"
     "$0" sanitize
     "$0" tsan
     "$0" web test
@@ -171,7 +174,7 @@ case "$command" in
     done
     ;;
   *)
-    sed -n '2,22p' "$0" | sed 's/^# \{0,1\}//'
+    sed -n '2,23p' "$0" | sed 's/^# \{0,1\}//'
     exit 2
     ;;
 esac
