@@ -58,6 +58,7 @@ struct SdlShared {
   std::string open_failure;
   bool program_finished = false;
   Uint32 wake_event = 0;
+  Uint32 frame_event = 0;  // look at the window's frame again
 };
 
 SdlPlatform::SdlPlatform(std::string title, WindowOptions options)
@@ -78,7 +79,8 @@ SdlPlatform::SdlPlatform(std::string title, WindowOptions options)
   // Keys the program reads are the program's, not the window's.
   SDL_SetHint(SDL_HINT_WINDOWS_NO_CLOSE_ON_ALT_F4, "1");
   SDL_InitSubSystem(SDL_INIT_EVENTS);
-  shared_->wake_event = SDL_RegisterEvents(1);
+  shared_->wake_event = SDL_RegisterEvents(2);
+  shared_->frame_event = shared_->wake_event + 1;
 }
 
 SdlPlatform::~SdlPlatform() {
@@ -254,8 +256,19 @@ void SdlPlatform::take_host_event(const SDL_Event& event) {
         default: break;
       }
       break;
-    case SDL_SYSWMEVENT: check_x11_event(event); break;
-    default: break;
+    case SDL_SYSWMEVENT:
+      check_x11_event(event);
+      // SDL reads the frame the window manager put around the window only after it handed us
+      // the X event that tells it: look again once SDL has it.
+      if (window_.window != nullptr && !window_.frame_kept) {
+        SDL_Event again{};
+        again.type = shared_->frame_event;
+        SDL_PushEvent(&again);
+      }
+      break;
+    default:
+      if (event.type == shared_->frame_event && window_.window != nullptr) keep_frame_on_desktop(window_);
+      break;
   }
 }
 
