@@ -410,7 +410,11 @@ window.polvane = (function () {
     window.addEventListener("resize", fit);
     watchPixelRatio();
     document.addEventListener("fullscreenchange", () => { fit(); if (page.running) screen.focus(); });
-    document.addEventListener("visibilitychange", () => { if (!document.hidden) page.wake(); });
+    document.addEventListener("visibilitychange", () => {
+      if (!page.running) return;
+      Module._polvane_set_page_hidden(document.hidden ? 1 : 0);
+      if (!document.hidden) page.wake();
+    });
     document.addEventListener("focusin", showFocusHint);
     document.addEventListener("focusout", () => setTimeout(showFocusHint, 0));
     setUpTextInput();

@@ -138,6 +138,7 @@ WebPlatform::WebPlatform(WebRunOptions options)
       buffer_has_room_(std::move(options.buffer_has_room)) {
   the_platform = this;
   pass_clock_.pace = options.pace;
+  page_hidden_ = js_page_hidden() != 0;
   // A run typed from a link starts when the recorder's does, so that it draws the same polylines.
   if (!typed_keys_.empty()) start_local_us_ = kTypedRunStartUs;
   rgba_.resize(static_cast<std::size_t>(kSurfaceWidth) * kSurfaceHeight);
@@ -154,9 +155,13 @@ std::int64_t WebPlatform::elapsed_us() const {
   return static_cast<std::int64_t>((emscripten_get_now() - start_ms_) * 1000.0);
 }
 
-void WebPlatform::deliver(const KeyEvent& event) {
+void WebPlatform::queue(const KeyEvent& event) {
   if (event.kind == KeyEventKind::break_request) break_requested_ = true;
   events_.push_back(event);
+}
+
+void WebPlatform::deliver(const KeyEvent& event) {
+  queue(event);
   js_wake();
 }
 
@@ -178,8 +183,7 @@ void WebPlatform::type_keys(Moment moment) {
     }
     const bool fits = key->kind != KeyEventKind::keystroke || !buffer_has_room_ || buffer_has_room_();
     if (!fits && moment != Moment::blocked) return;
-    if (key->kind == KeyEventKind::break_request) break_requested_ = true;
-    events_.push_back(*key);
+    queue(*key);
     typed_up_to_ = at;
     if (!fits) return;
   }
@@ -239,7 +243,7 @@ bool WebPlatform::next_key_event(KeyEvent& event) {
 void WebPlatform::note_empty_poll() {
   ++empty_polls_;
   type_keys(Moment::empty_poll);
-  if (js_page_hidden() != 0) wait_while_hidden();
+  if (page_hidden_) wait_while_hidden();
   if (pass_clock_.pace > 0) {
     wait_for_next_pass();
   } else if (elapsed_us() - last_yield_us_ >= kYieldEveryUs) {
@@ -261,7 +265,7 @@ void WebPlatform::wait_for_next_pass() {
 // Nobody sees a hidden page: the passes wait until it is shown, or a key comes.
 void WebPlatform::wait_while_hidden() {
   show_surface(Showing::waiting);
-  while (js_page_hidden() != 0 && events_.empty()) js_wait(kNoTimeout);
+  while (page_hidden_ && events_.empty()) js_wait(kNoTimeout);
   last_yield_us_ = elapsed_us();
 }
 
@@ -298,6 +302,11 @@ void WebPlatform::write_console_line(std::string_view text) {
 // The page's Break button: Ctrl+Break for keyboards without a Pause key.
 extern "C" EMSCRIPTEN_KEEPALIVE void polvane_break() {
   if (polvane::the_platform != nullptr) polvane::the_platform->deliver({polvane::KeyEventKind::break_request, 0, 0});
+}
+
+// The page was hidden or shown again; told by the page, so that a poll need not ask it.
+extern "C" EMSCRIPTEN_KEEPALIVE void polvane_set_page_hidden(int hidden) {
+  if (polvane::the_platform != nullptr) polvane::the_platform->set_page_hidden(hidden != 0);
 }
 
 // The page's pace control: at most so many passes a second, 0 for full speed.

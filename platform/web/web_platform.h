@@ -57,6 +57,8 @@ class WebPlatform final : public Platform {
   std::uint64_t empty_polls() const { return empty_polls_; }
   // At most so many passes a second; 0: as fast as the browser allows.
   void set_pace(int passes_a_second) { pass_clock_.pace = passes_a_second; }
+  // The page was hidden or shown: while hidden the passes wait.
+  void set_page_hidden(bool hidden) { page_hidden_ = hidden; }
   // Whether a break was asked for during the run: a status of 0 then means the break ended it.
   bool break_requested() const { return break_requested_; }
 
@@ -64,6 +66,7 @@ class WebPlatform final : public Platform {
   enum class Moment { clock, empty_poll, blocked };
   enum class Showing { waiting, passes };
 
+  void queue(const KeyEvent& event);
   std::int64_t elapsed_us() const;
   // Shows the surface if it changed and gives the browser its turn.
   void yield_to_browser(double sleep_ms);
@@ -86,6 +89,7 @@ class WebPlatform final : public Platform {
   std::int64_t last_yield_us_ = 0;
   std::uint64_t empty_polls_ = 0;
   bool break_requested_ = false;
+  bool page_hidden_ = false;
   PassClock pass_clock_;  // on elapsed_us()
   std::string typed_keys_;
   std::size_t typed_up_to_ = 0;
