@@ -13,10 +13,7 @@ command -v Xvfb >/dev/null && command -v xdotool >/dev/null && command -v import
   command -v openbox >/dev/null && command -v xprop >/dev/null || {
   echo "Xvfb, xdotool, ImageMagick, openbox or xprop missing: ./dev.sh installs them"; exit 77; }
 
-work=$(mktemp -d)
-failures=0
-fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
-pass() { echo "ok: $*"; }
+source "$(dirname "$0")/harness.sh"
 check() {  # check WHAT COMMAND...: passes when the command succeeds
   local what=$1; shift
   if "$@"; then pass "$what"; else fail "$what"; fi
@@ -29,14 +26,6 @@ cat >"$work/openbox-rc.xml" <<'EOF'
 <openbox_config xmlns="http://openbox.org/3.4/rc"><keyboard></keyboard></openbox_config>
 EOF
 
-servers=()
-cleanup() {
-  for server in "${servers[@]}"; do kill "$server" 2>/dev/null; done
-  pkill -P $$ 2>/dev/null
-  # A failure leaves its pictures for a look.
-  if [ -n "${KEEP_WORK:-}" ] || [ "$failures" -gt 0 ]; then echo "work: $work"; else rm -rf "$work"; fi
-}
-trap cleanup EXIT
 
 # Starts an X server of its own, WIDTHxHEIGHT, with a window manager unless
 # told "bare"; prints its display name. Sets $server to the server's pid.
@@ -46,7 +35,7 @@ start_x() {  # start_x SIZE [bare]
   # No key repeats: a loaded machine may be slow to send a key's release.
   Xvfb ":$number" -screen 0 "${1}x24" -nolisten tcp -ardelay 60000 -arinterval 60000 >"$work/xvfb-$number.log" 2>&1 &
   server=$!
-  servers+=("$server")
+  stopped_at_exit+=("$server")
   for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$number" ] && break; sleep 0.05; done
   if [ "${2:-}" != bare ]; then
     DISPLAY=":$number" openbox --sm-disable --config-file "$work/openbox-rc.xml" >"$work/openbox-$number.log" 2>&1 &

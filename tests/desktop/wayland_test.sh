@@ -12,19 +12,7 @@ command -v weston >/dev/null && command -v Xwayland >/dev/null && command -v Xvf
   command -v xdotool >/dev/null && command -v import >/dev/null || {
   echo "weston, Xwayland, Xvfb, xdotool or ImageMagick missing: ./dev.sh installs them"; exit 77; }
 
-work=$(mktemp -d)
-chmod 700 "$work"
-failures=0
-fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
-pass() { echo "ok: $*"; }
-
-compositors=()
-cleanup() {
-  for compositor in "${compositors[@]}"; do kill "$compositor" 2>/dev/null; done
-  pkill -P $$ 2>/dev/null
-  if [ -n "${KEEP_WORK:-}" ] || [ "$failures" -gt 0 ]; then echo "work: $work"; else rm -rf "$work"; fi
-}
-trap cleanup EXIT
+source "$(dirname "$0")/harness.sh"
 
 # Each compositor has a runtime folder of its own; sets $compositor and
 # exports what a client needs to find it.
@@ -34,7 +22,7 @@ start_weston() {  # start_weston NAME BACKEND [WESTON-OPTIONS...]
   mkdir -m 700 "$XDG_RUNTIME_DIR"
   weston --backend="$backend" --socket=polvane-test --idle-time=0 "$@" >"$work/$name.log" 2>&1 &
   compositor=$!
-  compositors+=("$compositor")
+  stopped_at_exit+=("$compositor")
   for _ in $(seq 100); do [ -S "$XDG_RUNTIME_DIR/polvane-test" ] && break; sleep 0.05; done
   export WAYLAND_DISPLAY=polvane-test
 }
@@ -142,7 +130,7 @@ for program in polvane polvane386; do
   number=$((500 + RANDOM % 400))
   while [ -e "/tmp/.X11-unix/X$number" ]; do number=$((number + 1)); done
   Xvfb ":$number" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb-$program.log" 2>&1 &
-  compositors+=($!)
+  stopped_at_exit+=($!)
   for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$number" ] && break; sleep 0.05; done
   DISPLAY=":$number" start_weston "seat-$program" x11-backend.so --use-pixman --width=800 --height=600
   env -u DISPLAY "$bin/$program" >/dev/null 2>"$work/$program.err" </dev/null &
