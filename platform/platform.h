@@ -94,7 +94,7 @@ class Platform {
 
   // Writes one line of text to the terminal the program was started from,
   // in light grey where that terminal shows colour. `text` carries no line end.
-  virtual void write_console_line(std::string_view text) = 0;
+  virtual void write_terminal_line(std::string_view text) = 0;
 };
 
 }  // namespace polvane

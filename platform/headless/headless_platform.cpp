@@ -97,11 +97,11 @@ void HeadlessPlatform::stop_sound() {
   if (on_sound_stopped) on_sound_stopped();
 }
 
-void HeadlessPlatform::write_console_line(std::string_view text) {
-  if (on_console_line) {
-    on_console_line(text);
+void HeadlessPlatform::write_terminal_line(std::string_view text) {
+  if (on_terminal_line) {
+    on_terminal_line(text);
   } else {
-    console_lines_.emplace_back(text);
+    terminal_lines_.emplace_back(text);
   }
 }
 

@@ -52,7 +52,7 @@ class HeadlessPlatform final : public Platform {
   std::function<void(const Surface&)> on_screen_closed;
   std::function<void(const RecordedNote&)> on_note;
   std::function<void()> on_sound_stopped;
-  std::function<void(std::string_view)> on_console_line;
+  std::function<void(std::string_view)> on_terminal_line;
 
   // What happened, for tests: the notes and console lines only when no
   // listener above takes them.
@@ -60,7 +60,7 @@ class HeadlessPlatform final : public Platform {
   bool screen_open() const { return screen_open_; }
   std::int64_t clock_us() const { return clock_us_; }
   const std::vector<RecordedNote>& notes() const { return notes_; }
-  const std::vector<std::string>& console_lines() const { return console_lines_; }
+  const std::vector<std::string>& terminal_lines() const { return terminal_lines_; }
   std::uint64_t empty_polls() const { return empty_polls_; }
   std::uint64_t blocks() const { return blocks_; }
   bool sound_stopped() const { return sound_stopped_; }
@@ -76,7 +76,7 @@ class HeadlessPlatform final : public Platform {
   void expect_input(InputPurpose purpose) override { input_purpose_ = purpose; }
   void play_note(double freq_hz, double tone_us, double rest_us) override;
   void stop_sound() override;
-  void write_console_line(std::string_view text) override;
+  void write_terminal_line(std::string_view text) override;
 
  private:
   void spend(std::int64_t us);
@@ -88,7 +88,7 @@ class HeadlessPlatform final : public Platform {
   bool screen_open_ = false;
   std::deque<KeyEvent> events_;
   std::vector<RecordedNote> notes_;
-  std::vector<std::string> console_lines_;
+  std::vector<std::string> terminal_lines_;
   std::uint64_t empty_polls_ = 0;
   std::uint64_t blocks_ = 0;
   bool sound_stopped_ = false;

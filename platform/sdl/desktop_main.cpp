@@ -28,8 +28,8 @@ int main(int argc, char** argv) {
     return polvane::run_program(*machine);
   });
   // With no terminal to read it, a report comes in a box too, with what its number means.
-  if (!platform.console_lines().empty() && polvane::report_box_wanted()) {
-    std::vector<std::string> lines = platform.console_lines();
+  if (!platform.terminal_lines().empty() && polvane::report_box_wanted()) {
+    std::vector<std::string> lines = platform.terminal_lines();
     if (const auto words = polvane::error_status_words(status)) {
       lines.push_back("");
       lines.push_back(std::to_string(status) + ": " + words->name + ", " + words->cause);

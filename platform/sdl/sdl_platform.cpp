@@ -423,8 +423,8 @@ void SdlPlatform::play_note(double freq_hz, double tone_us, double rest_us) {
 
 void SdlPlatform::stop_sound() { stop_square_wave(audio_); }
 
-void SdlPlatform::write_console_line(std::string_view text) {
-  console_lines_.emplace_back(text);
+void SdlPlatform::write_terminal_line(std::string_view text) {
+  terminal_lines_.emplace_back(text);
   const bool colour = isatty(STDERR_FILENO) != 0;
   std::fprintf(stderr, "%s%.*s%s\n", colour ? "\x1b[37m" : "", static_cast<int>(text.size()), text.data(),
                colour ? "\x1b[0m" : "");

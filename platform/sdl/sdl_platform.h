@@ -1,6 +1,6 @@
 // The desktop machine: an SDL2 window that shows the surface, the host's
 // keyboard as a PC's, its audio device as the speaker, and the terminal the
-// program was started from as the text console.
+// program was started from as its terminal.
 //
 // The program runs on a thread of its own, as it did on its PC: nothing it
 // waits for is ours. The main thread keeps the window: it takes the host's
@@ -47,7 +47,7 @@ class SdlPlatform final : public Platform {
   // its status. Call once.
   int run(const std::function<int(Platform&)>& program);
   // What the program wrote to the terminal, once run has returned.
-  const std::vector<std::string>& console_lines() const { return console_lines_; }
+  const std::vector<std::string>& terminal_lines() const { return terminal_lines_; }
 
   // The Platform calls, made by the program's thread.
   bool open_screen(const Surface& surface, std::string& failure_reason) override;
@@ -60,7 +60,7 @@ class SdlPlatform final : public Platform {
   void expect_input(InputPurpose) override {}
   void play_note(double freq_hz, double tone_us, double rest_us) override;
   void stop_sound() override;
-  void write_console_line(std::string_view text) override;
+  void write_terminal_line(std::string_view text) override;
 
  private:
   // The program's thread.
@@ -88,7 +88,7 @@ class SdlPlatform final : public Platform {
   std::string title_;
   WindowOptions options_;
   PassClock pass_clock_{options_.pace};     // on the steady clock
-  std::vector<std::string> console_lines_;  // the program's thread's, for a report box once it ended
+  std::vector<std::string> terminal_lines_;  // the program's thread's, for a report box once it ended
   std::unique_ptr<SdlShared> shared_;
   HostSignals signals_;
   std::int64_t start_local_us_ = 0;

@@ -2,7 +2,7 @@
 // its scale, the sound, the keys (the page's, the on-screen ones and a
 // phone's), the screen reader's text, the terminal, and the controls.
 // window.polvane is also what a test reads: `status` (null until a run has
-// ended, then its exit status), `ending` (the same in words), `console` (the
+// ended, then its exit status), `ending` (the same in words), `terminal` (the
 // terminal's lines), `passes` (this run's passes so far), `text` (the
 // screen's rows as the screen reader has them), `expecting` (what the
 // keys are for now: "any_key" or "typed_line") and `waiting` (whether the
@@ -14,7 +14,7 @@ window.polvane = (function () {
   const page = {
     status: null,
     ending: null,
-    console: [],
+    terminal: [],
     text: [],
     expecting: "any_key",
     running: false,
@@ -103,12 +103,12 @@ window.polvane = (function () {
     voice = null;
   };
 
-  page.consoleLine = (text) => {
-    page.console.push(text);
+  page.terminalLine = (text) => {
+    page.terminal.push(text);
     console.log(text);
     // A report opens with an empty line on the terminal; on the page it would only push the report down.
     const terminal = element("terminal");
-    const shown = page.console.slice(page.console.findIndex((line) => line !== ""));
+    const shown = page.terminal.slice(page.terminal.findIndex((line) => line !== ""));
     terminal.textContent = shown.join("\n");
     terminal.hidden = terminal.textContent === "";
   };
@@ -321,7 +321,7 @@ window.polvane = (function () {
   const run = () => {
     page.status = null;
     page.ending = null;
-    page.console = [];
+    page.terminal = [];
     page.expecting = "any_key";
     page.running = true;
     passesAtTheEnd = 0;

@@ -29,8 +29,8 @@ EM_JS(void, js_play_note, (double freq_hz, double tone_s, double rest_s), {
   polvane.playNote(freq_hz, tone_s, rest_s);
 });
 EM_JS(void, js_stop_sound, (), { polvane.stopSound(); });
-EM_JS(void, js_console_line, (const char* text, int length), {
-  polvane.consoleLine(UTF8ToString(text, length));
+EM_JS(void, js_terminal_line, (const char* text, int length), {
+  polvane.terminalLine(UTF8ToString(text, length));
 });
 EM_JS(void, js_toggle_fullscreen, (), { polvane.toggleFullscreen(); });
 EM_JS(void, js_wake, (), { polvane.wake(); });
@@ -293,8 +293,8 @@ void WebPlatform::play_note(double freq_hz, double tone_us, double rest_us) {
 
 void WebPlatform::stop_sound() { js_stop_sound(); }
 
-void WebPlatform::write_console_line(std::string_view text) {
-  js_console_line(text.data(), static_cast<int>(text.size()));
+void WebPlatform::write_terminal_line(std::string_view text) {
+  js_terminal_line(text.data(), static_cast<int>(text.size()));
 }
 
 }  // namespace polvane

@@ -1,6 +1,6 @@
 // The browser machine: a <canvas> that shows the surface, the page's
 // keyboard events as a PC's keyboard, a Web Audio square wave as the
-// speaker, and a terminal under the canvas as the text console.
+// speaker, and a terminal under the canvas as the terminal it writes to.
 //
 // A page has one thread. The program's waits (for a key, the pause, the
 // tone) give control back to the browser through Asyncify, and so do its
@@ -47,7 +47,7 @@ class WebPlatform final : public Platform {
   void expect_input(InputPurpose purpose) override;
   void play_note(double freq_hz, double tone_us, double rest_us) override;
   void stop_sound() override;
-  void write_console_line(std::string_view text) override;
+  void write_terminal_line(std::string_view text) override;
 
   // From the page's event handlers, which run while the program has given
   // control back to the browser.

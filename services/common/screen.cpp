@@ -27,7 +27,7 @@ void open_screen(Machine& machine) {
   screen.console = Console{};
   std::string reason;
   if (!machine.platform.open_screen(screen.surface, reason)) {
-    machine.platform.write_console_line("cannot open the 640 x 480 screen: " + reason);
+    machine.platform.write_terminal_line("cannot open the 640 x 480 screen: " + reason);
     error_stop(machine, ErrorNumber::illegal_function_call, ErrorPlace::opening_screen);
   }
   screen.open = true;

@@ -39,7 +39,7 @@ void error_stop(Machine& machine, ErrorNumber error, ErrorPlace place) {
   const int status = static_cast<int>(error);
   const std::string report = std::string(error_message(error)) + " in " + place_description(place);
   if (!machine.screen.open) {  // nowhere to show it but the terminal
-    machine.platform.write_console_line(report);
+    machine.platform.write_terminal_line(report);
     leave_program(machine, status);
   }
   machine.report_status = status;

@@ -28,8 +28,8 @@ void error_stop(Machine& machine, ErrorNumber error, ErrorPlace place) {
   machine.platform.close_screen();
   machine.screen.open = false;
   wait_sound_finished(machine);
-  machine.platform.write_console_line("");
-  machine.platform.write_console_line(
+  machine.platform.write_terminal_line("");
+  machine.platform.write_terminal_line(
       "Error" + without_trailing_blank(format_count(static_cast<std::int16_t>(status))) +
       " at pgm-ctr:" + without_trailing_blank(format_count(static_cast<std::int16_t>(place_counter(place)))));
   leave_program(machine, status);

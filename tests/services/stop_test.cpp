@@ -86,10 +86,10 @@ TEST(ErrorStop, ReportsOfTheRun) {
     EXPECT_EQ(run.status, c.status);
     if (is_polvane()) {
       expect_rows(run, c.polvane_report);
-      EXPECT_TRUE(run.console_lines.empty());
+      EXPECT_TRUE(run.terminal_lines.empty());
     } else {
       expect_rows(run, c.polvane386_rows);
-      EXPECT_EQ(run.console_lines, c.polvane386_console);
+      EXPECT_EQ(run.terminal_lines, c.polvane386_console);
     }
   }
 }
@@ -98,7 +98,7 @@ TEST(ErrorStop, NoScreenToOpen) {
   testing::TestMachine test;
   test.platform.refuse_screen("no display");
   EXPECT_EQ(run_program(*test.machine), 5);
-  const std::vector<std::string>& lines = test.platform.console_lines();
+  const std::vector<std::string>& lines = test.platform.terminal_lines();
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines.front(), "cannot open the 640 x 480 screen: no display");
   EXPECT_EQ(lines.back(), is_polvane() ? "Illegal function call in opening the screen" : "Error 5 at pgm-ctr: 101");
@@ -148,7 +148,7 @@ TEST(Break, WhereverItIsPressed) {
     expect_rows(run, expected.rows);
     ASSERT_FALSE(run.snapshots.empty());
     EXPECT_EQ(run.snapshots.front().name, expected.first_snapshot);
-    EXPECT_TRUE(run.console_lines.empty());
+    EXPECT_TRUE(run.terminal_lines.empty());
   }
 }
 

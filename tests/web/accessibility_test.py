@@ -70,8 +70,8 @@ def test_polvane_spoken(driver, session):
 def test_polvane386_spoken(driver, session):
     run = record(session.bin_dir, session.work, "polvane386", "overflow", [
         "wait", "keys x", "wait", "keys 29790<Enter>29790<Enter>"])
-    report = [line for line in run.console() if line.startswith("Error 6 at pgm-ctr")]
-    check("screen reader: the recorder has polvane386's report", len(report) == 1, f"{run.console()}")
+    report = [line for line in run.terminal() if line.startswith("Error 6 at pgm-ctr")]
+    check("screen reader: the recorder has polvane386's report", len(report) == 1, f"{run.terminal()}")
     if not reach(driver, session.base, "polvane386", "prompt"):
         return
     type_keys(driver, "29790", Keys.ENTER, "29790", Keys.ENTER)

@@ -15,7 +15,7 @@ class Recording:
         return subprocess.run(["convert", os.path.join(self.folder, snap + ".png"), "rgb:-"],
                               capture_output=True, check=True).stdout
 
-    def console(self):
+    def terminal(self):
         """The lines the program wrote to the terminal."""
         with open(os.path.join(self.folder, "events.log"), encoding="utf-8") as f:
             return [line.rstrip("\n").split(" ", 2)[2] for line in f if line.split(" ")[1] == "console"]

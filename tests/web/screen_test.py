@@ -123,7 +123,7 @@ def test_polvane386(driver, session):
     if not start_at_title(driver, session, "polvane386", "title", then=("29790", Keys.ENTER, "29790", Keys.ENTER)):
         return
     status = status_after(driver)
-    lines = polvane(driver, "console")
+    lines = polvane(driver, "terminal")
     check("polvane386: an overflow ends with status 6", status == 6, f"status {status}")
     check("polvane386: its report reaches the page's terminal",
           any(line.startswith("Error 6 at pgm-ctr:") for line in lines), f"terminal: {lines}")

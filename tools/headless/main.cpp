@@ -216,7 +216,7 @@ int record(int argc, char** argv) {
     const polvane::Recording recording = polvane::record_run(script, options);
     std::string error;
     if (!movie_path.empty() && !polvane::finish_movie(*movie, kMovieEndHoldCs, error)) throw OutputFailure{error};
-    for (const std::string& line : recording.console_lines) {
+    for (const std::string& line : recording.terminal_lines) {
       std::fprintf(stderr, "%s\n", polvane::printable(line).c_str());
     }
     if (!polvane::close_output(log, error)) throw OutputFailure{error};

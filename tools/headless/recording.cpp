@@ -253,8 +253,8 @@ Recording record_run(const std::vector<ScriptStep>& script, const RecordingOptio
     if (note.rest_us > 0) log(tone.end_us, "silence " + format_tenths(note.rest_us / 1000.0));
   };
   platform.on_sound_stopped = [&] { cut_sound(platform.clock_us()); };
-  platform.on_console_line = [&](std::string_view text) {
-    recording.console_lines.emplace_back(text);
+  platform.on_terminal_line = [&](std::string_view text) {
+    recording.terminal_lines.emplace_back(text);
     log(platform.clock_us(), "console " + std::string(text));
   };
   platform.on_screen_closed = [&](const Surface&) { driver.snap(kFinalPictureName); };

@@ -57,7 +57,7 @@ struct Recording {
   int stopped_by_signal = 0;  // the signal's number
   std::vector<std::string> events;  // the lines of events.log (unless they went to on_event)
   std::vector<Snapshot> snapshots;  // in the order taken; "final" last (unless they went to on_snap)
-  std::vector<std::string> console_lines;
+  std::vector<std::string> terminal_lines;
 };
 
 // Runs this build's program from the start to its end, or until the script

@@ -105,10 +105,10 @@ bool ended_as_it_must(const Run& run, const polvane::Recording& recording, std::
     return false;
   }
   if (!is_polvane() && run.expected_status != 0 &&
-      (recording.console_lines.empty() ||
-       recording.console_lines.back().rfind("Error " + std::to_string(run.expected_status) + " at pgm-ctr: ", 0) !=
+      (recording.terminal_lines.empty() ||
+       recording.terminal_lines.back().rfind("Error " + std::to_string(run.expected_status) + " at pgm-ctr: ", 0) !=
            0)) {
-    why = "no error report on the console";
+    why = "no error report on the terminal";
     return false;
   }
   return true;
