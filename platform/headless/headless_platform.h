@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/key_text.h"
+#include "platform/shared/key_text.h"
 #include "platform/platform.h"
 
 namespace polvane {

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <optional>
 
-#include "platform/pace.h"
+#include "platform/shared/pace.h"
 
 namespace polvane {
 namespace {

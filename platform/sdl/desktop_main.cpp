@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/program.h"
-#include "platform/exit_status.h"
+#include "platform/shared/exit_status.h"
 #include "platform/sdl/command_line.h"
 #include "platform/sdl/report_box.h"
 #include "platform/sdl/sdl_platform.h"

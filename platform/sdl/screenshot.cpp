@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/png_writer.h"
+#include "platform/shared/png_writer.h"
 
 namespace polvane {
 namespace {

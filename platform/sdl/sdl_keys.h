@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "platform/host_keys.h"
+#include "platform/shared/host_keys.h"
 #include "platform/platform.h"
 
 namespace polvane {

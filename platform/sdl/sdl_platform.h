@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/pace.h"
+#include "platform/shared/pace.h"
 #include "platform/platform.h"
 #include "platform/sdl/host_signals.h"
 #include "platform/sdl/sdl_audio.h"

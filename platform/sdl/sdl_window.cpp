@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/palette.h"
+#include "platform/shared/palette.h"
 #include "platform/sdl/wayland_host.h"
 #include "platform/sdl/window_icon.h"
 

@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "platform/code_page_437.h"
+#include "platform/shared/code_page_437.h"
 #include "services/font.h"
 
 namespace polvane {

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "app/program.h"
-#include "platform/exit_status.h"
-#include "platform/key_text.h"
-#include "platform/pace.h"
+#include "platform/shared/exit_status.h"
+#include "platform/shared/key_text.h"
+#include "platform/shared/pace.h"
 #include "platform/web/web_platform.h"
 
 EM_JS(void, js_program_ended, (int status, const char* words), { polvane.ended(status, UTF8ToString(words)); });

@@ -7,9 +7,9 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/host_keys.h"
-#include "platform/key_text.h"
-#include "platform/palette.h"
+#include "platform/shared/host_keys.h"
+#include "platform/shared/key_text.h"
+#include "platform/shared/palette.h"
 #include "platform/text/screen_text.h"
 
 // The page's side: the canvas, the audio graph, the terminal and the waits

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/pace.h"
+#include "platform/shared/pace.h"
 #include "platform/platform.h"
 
 namespace polvane {

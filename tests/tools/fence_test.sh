@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The program flow and the services know nothing of any host: they include
-# only each other, the platform's interface (platform/*.h, no backend folder)
+# only each other, the platform's interface (platform/*.h; none of the folders
+# below it, not even the helpers the backends share)
 # and the C++ standard library. A backend, SDL, X11 or a file format library
 # named there fails the tests.
 #   fence_test.sh SOURCE_DIR
@@ -18,9 +19,9 @@ crossings() {
 # The check must be able to fail: a planted include of each kind is caught.
 planted=$(mktemp -d)
 trap 'rm -rf "$planted"' EXIT
-printf '#include <SDL2/SDL.h>\n#include "platform/headless/headless_platform.h"\n#include <png.h>\n#include "SDL.h"\n' \
+printf '#include <SDL2/SDL.h>\n#include "platform/headless/headless_platform.h"\n#include <png.h>\n#include "SDL.h"\n#include "platform/shared/host_keys.h"\n' \
   >"$planted/planted.cpp"
-[ "$(crossings "$planted" | wc -l)" = 4 ] || { echo "FAIL: the fence check misses a planted include" >&2; exit 1; }
+[ "$(crossings "$planted" | wc -l)" = 5 ] || { echo "FAIL: the fence check misses a planted include" >&2; exit 1; }
 
 found=$(cd "$source_dir" && crossings app services)
 if [ -n "$found" ]; then

@@ -42,7 +42,7 @@ blind_to() {
   not_found "$@"
 }
 
-beyond=(platform/headless/headless_platform.h platform/sdl/sdl_window.h platform/web/web_platform.h
+beyond=(platform/shared/host_keys.h platform/shared/png_writer.h platform/headless/headless_platform.h platform/sdl/sdl_window.h platform/web/web_platform.h
         tools/headless/script.h tests/support/machine_fixture.h bench/pass_setup.h)
 
 sees services "$services_dirs" services/step.h

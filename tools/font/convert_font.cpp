@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/code_page_437.h"
+#include "platform/shared/code_page_437.h"
 
 namespace {
 

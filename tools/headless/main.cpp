@@ -13,7 +13,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/pace.h"
+#include "platform/shared/pace.h"
 #include "tools/headless/movie.h"
 #include "tools/headless/movie_pace.h"
 #include "tools/headless/output_files.h"

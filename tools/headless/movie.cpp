@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <cstring>
 
-#include "platform/palette.h"
+#include "platform/shared/palette.h"
 
 namespace polvane {
 namespace {

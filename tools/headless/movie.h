@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/output_file.h"
+#include "platform/shared/output_file.h"
 #include "platform/platform.h"
 
 // giflib's writer; only movie.cpp needs its header.

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "platform/png_writer.h"
+#include "platform/shared/png_writer.h"
 #include "platform/text/screen_text.h"
 
 namespace polvane {

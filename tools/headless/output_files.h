@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/output_file.h"
+#include "platform/shared/output_file.h"
 #include "platform/platform.h"
 #include "tools/headless/script.h"
 

@@ -11,7 +11,7 @@
 
 #include "app/program.h"
 #include "platform/headless/headless_platform.h"
-#include "platform/pace.h"
+#include "platform/shared/pace.h"
 #include "services/machine.h"
 #include "tools/headless/output_files.h"
 #include "tools/headless/stop_signals.h"

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/key_text.h"
+#include "platform/shared/key_text.h"
 
 namespace polvane {
 

@@ -12,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/palette.h"
+#include "platform/shared/palette.h"
 #include "tests/support/file_size_limit.h"
 
 namespace polvane {

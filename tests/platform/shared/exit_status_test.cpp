@@ -1,5 +1,5 @@
 // The exit statuses in words for people, beside the reports' own texts.
-#include "platform/exit_status.h"
+#include "platform/shared/exit_status.h"
 
 #include <gtest/gtest.h>
 

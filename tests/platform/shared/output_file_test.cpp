@@ -1,5 +1,5 @@
 // Outputs written whole or not at all, as new files, never through a link.
-#include "platform/output_file.h"
+#include "platform/shared/output_file.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -15,7 +15,7 @@
 #include <sstream>
 #include <string>
 
-#include "platform/png_writer.h"
+#include "platform/shared/png_writer.h"
 #include "tests/support/file_size_limit.h"
 
 namespace polvane {

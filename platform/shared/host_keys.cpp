@@ -1,9 +1,9 @@
-#include "platform/host_keys.h"
+#include "platform/shared/host_keys.h"
 
 #include <charconv>
 #include <optional>
 
-#include "platform/code_page_437.h"
+#include "platform/shared/code_page_437.h"
 #include "platform/pc_keys.h"
 
 namespace polvane {

@@ -1,11 +1,11 @@
-#include "platform/png_writer.h"
+#include "platform/shared/png_writer.h"
 
 #include <png.h>
 
 #include <string_view>
 
-#include "platform/output_file.h"
-#include "platform/palette.h"
+#include "platform/shared/output_file.h"
+#include "platform/shared/palette.h"
 
 namespace polvane {
 

@@ -1,4 +1,4 @@
-#include "platform/pace.h"
+#include "platform/shared/pace.h"
 
 #include <charconv>
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/output_file.h"
+#include "platform/shared/output_file.h"
 #include "platform/platform.h"
 
 namespace polvane {

@@ -4,7 +4,7 @@
 #include <set>
 #include <string_view>
 
-#include "platform/host_keys.h"
+#include "platform/shared/host_keys.h"
 #include "platform/sdl/sdl_keys.h"
 
 namespace polvane {

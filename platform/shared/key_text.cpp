@@ -1,10 +1,10 @@
-#include "platform/key_text.h"
+#include "platform/shared/key_text.h"
 
 #include <cctype>
 #include <map>
 #include <string>
 
-#include "platform/code_page_437.h"
+#include "platform/shared/code_page_437.h"
 #include "platform/pc_keys.h"
 
 namespace polvane {

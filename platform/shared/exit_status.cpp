@@ -1,4 +1,4 @@
-#include "platform/exit_status.h"
+#include "platform/shared/exit_status.h"
 
 namespace polvane {
 

@@ -1,5 +1,5 @@
 // Keys written as text.
-#include "platform/key_text.h"
+#include "platform/shared/key_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // A browser's key codes as PC keystrokes, with no window toolkit at all.
-#include "platform/host_keys.h"
+#include "platform/shared/host_keys.h"
 
 #include <gtest/gtest.h>
 

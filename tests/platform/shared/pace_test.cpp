@@ -1,5 +1,5 @@
 // The pace of the passes: when each may begin.
-#include "platform/pace.h"
+#include "platform/shared/pace.h"
 
 #include <gtest/gtest.h>
 
