@@ -5,13 +5,18 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <new>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/shared/pace.h"
 #include "tools/headless/movie.h"
@@ -90,150 +95,235 @@ bool read_script(const std::string& path, std::vector<polvane::ScriptStep>& step
   return true;
 }
 
-int record(int argc, char** argv) {
+// What the call asks for.
+struct Call {
   std::vector<polvane::ScriptStep> script;
   bool have_script = false;
-  polvane::RecordingOptions options;
-  options.stop_signal = &polvane::stop_signal_received();
+  polvane::RecordingOptions options;  // the clock, the limit and the pace; the callbacks come at the run
   std::string out_dir = ".";
   std::string movie_path;
   polvane::MoviePace pace;
-  bool pace_given = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string option = argv[i];
-    if (i + 1 >= argc) return usage("missing value for " + option);
-    const std::string value = argv[++i];
-    double seconds = 0;
-    if (option == "--program") {
-      continue;  // chosen by the front; this recorder runs the program it was built with
-    } else if (option == "--time") {
-      if (!parse_real(value, 0, 86'400, seconds))
-        return usage("--time takes seconds since midnight, 0 to below 86400");
-      options.start_us = static_cast<std::int64_t>(std::llround(seconds * 1e6));
-    } else if (option == "--limit") {
+  bool pace_given = false;  // --movie-fps or --movie-passes
+};
+
+enum class Option { program, time, script, keys, out, limit, pace, movie, movie_fps, movie_passes };
+
+// Every option once. Each takes a value, the next argument, whatever it is.
+struct OptionSpec {
+  std::string_view name;
+  Option option;
+};
+
+constexpr OptionSpec kOptions[] = {
+    {"--program", Option::program}, {"--time", Option::time},   {"--script", Option::script},
+    {"--keys", Option::keys},       {"--out", Option::out},     {"--limit", Option::limit},
+    {"--pace", Option::pace},       {"--movie", Option::movie}, {"--movie-fps", Option::movie_fps},
+    {"--movie-passes", Option::movie_passes},
+};
+
+// Only a whole name: the front looks for --program, --help and --version by theirs.
+const OptionSpec* find_option(std::string_view name) {
+  for (const OptionSpec& spec : kOptions) {
+    if (spec.name == name) return &spec;
+  }
+  return nullptr;
+}
+
+// The script `wait` then `keys TEXT`: typing starts once the title waits,
+// since a key typed before that wait does not end it.
+bool keys_script(const std::string& text, std::vector<polvane::ScriptStep>& steps, std::string& error) {
+  polvane::ScriptError key_error;
+  if (polvane::parse_script_line("wait", 1, steps, key_error) &&
+      polvane::parse_script_line("keys " + text, 2, steps, key_error)) {
+    return true;
+  }
+  error = "--keys: " + key_error.message;
+  return false;
+}
+
+// Reads one option's value into the call: "" when it is right, else what is wrong.
+std::string read_option(Option option, const std::string& value, Call& call) {
+  double seconds = 0;
+  std::string error;
+  switch (option) {
+    case Option::program: break;  // chosen by the front; this recorder runs the program it was built with
+    case Option::time:
+      if (!parse_real(value, 0, 86'400, seconds)) return "--time takes seconds since midnight, 0 to below 86400";
+      call.options.start_us = static_cast<std::int64_t>(std::llround(seconds * 1e6));
+      break;
+    case Option::limit:
       // Up to a year of virtual time: far beyond any run, well inside the clock's range.
       if (!parse_real(value, 0, 366.0 * 86'400, seconds) || seconds <= 0) {
-        return usage("--limit takes seconds of virtual time, above 0 and below a year");
+        return "--limit takes seconds of virtual time, above 0 and below a year";
       }
-      options.limit_us = static_cast<std::int64_t>(std::llround(seconds * 1e6));
-    } else if (option == "--script" || option == "--keys") {
-      if (have_script) return usage("give either --script or --keys, once");
-      have_script = true;
-      std::string error;
-      if (option == "--keys") {
-        // The script `wait` then `keys TEXT`: typing starts once the title waits,
-        // since a key typed before that wait does not end it.
-        polvane::ScriptError key_error;
-        if (!polvane::parse_script_line("wait", 1, script, key_error) ||
-            !polvane::parse_script_line("keys " + value, 2, script, key_error)) {
-          return usage("--keys: " + key_error.message);
-        }
-      } else if (!read_script(value, script, error)) {
-        return usage(error);
+      call.options.limit_us = static_cast<std::int64_t>(std::llround(seconds * 1e6));
+      break;
+    case Option::script:
+    case Option::keys:
+      if (call.have_script) return "give either --script or --keys, once";
+      call.have_script = true;
+      if (option == Option::keys ? !keys_script(value, call.script, error) : !read_script(value, call.script, error)) {
+        return error;
       }
-    } else if (option == "--pace") {
+      break;
+    case Option::pace: {
       const std::optional<int> passes_a_second = polvane::parse_pace(value);
-      if (!passes_a_second) return usage("--pace takes max or passes a second, 1 to 100000");
-      options.pace = *passes_a_second;
-      pace.passes_in_run_time = options.pace > 0;
-    } else if (option == "--movie") {
-      if (value.empty()) return usage("--movie takes a file name");
-      movie_path = value;
-    } else if (option == "--movie-fps") {
+      if (!passes_a_second) return "--pace takes max or passes a second, 1 to 100000";
+      call.options.pace = *passes_a_second;
+      call.pace.passes_in_run_time = call.options.pace > 0;
+      break;
+    }
+    case Option::movie:
+      if (value.empty()) return "--movie takes a file name";
+      call.movie_path = value;
+      break;
+    case Option::movie_fps:
       // A GIF counts its delays in hundredths of a second.
-      if (!parse_real(value, 0, 100.000001, pace.fps) || pace.fps < 1) {
-        return usage("--movie-fps takes frames a second, 1 to 100");
+      if (!parse_real(value, 0, 100.000001, call.pace.fps) || call.pace.fps < 1) {
+        return "--movie-fps takes frames a second, 1 to 100";
       }
-      pace_given = true;
-    } else if (option == "--movie-passes") {
+      call.pace_given = true;
+      break;
+    case Option::movie_passes: {
       char* end = nullptr;
       errno = 0;
-      pace.passes_per_frame = std::strtoll(value.c_str(), &end, 10);
-      if (end == value.c_str() || *end != '\0' || errno != 0 || pace.passes_per_frame < 1) {
-        return usage("--movie-passes takes a whole number of passes, 1 or more");
+      call.pace.passes_per_frame = std::strtoll(value.c_str(), &end, 10);
+      if (end == value.c_str() || *end != '\0' || errno != 0 || call.pace.passes_per_frame < 1) {
+        return "--movie-passes takes a whole number of passes, 1 or more";
       }
-      pace_given = true;
-    } else if (option == "--out") {
-      if (value.empty()) return usage("--out takes a folder name");
-      out_dir = value;
-    } else {
-      return usage("unknown option " + option);
+      call.pace_given = true;
+      break;
     }
+    case Option::out:
+      if (value.empty()) return "--out takes a folder name";
+      call.out_dir = value;
+      break;
   }
+  return "";
+}
 
-  if (pace_given && movie_path.empty()) return usage("--movie-fps and --movie-passes pace a --movie");
-
-  std::vector<std::string> outputs;
-  for (const std::string& name : polvane::own_output_names(script)) {
-    outputs.push_back(out_dir + "/" + name);
-    // Each would replace the other, and the log it was writing.
-    if (!movie_path.empty() && polvane::same_file_name(movie_path, outputs.back())) {
-      tell("--movie " + movie_path + " is the run's own " + name);
-      return kUsageError;
-    }
+// The whole call: "" when it is right, else the first thing wrong with it.
+std::string read_call(int argc, char** argv, Call& call) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string option = argv[i];
+    if (i + 1 >= argc) return "missing value for " + option;
+    const std::string value = argv[++i];
+    const OptionSpec* spec = find_option(option);
+    if (spec == nullptr) return "unknown option " + option;
+    if (std::string error = read_option(spec->option, value, call); !error.empty()) return error;
   }
-  if (!movie_path.empty()) outputs.push_back(movie_path);
-  // What no output may replace is found before the run, which would end there.
-  for (const std::string& output : outputs) {
-    std::string error;
-    if (!polvane::check_output_name(output, error)) return failure(error);
+  if (call.pace_given && call.movie_path.empty()) return "--movie-fps and --movie-passes pace a --movie";
+  return "";
+}
+
+// The name of the run's own file the movie would be, "" if none: each would
+// replace the other, and the log it was writing.
+std::string own_file_at_movie(const Call& call) {
+  if (call.movie_path.empty()) return "";
+  for (const std::string& name : polvane::own_output_names(call.script)) {
+    if (polvane::same_file_name(call.movie_path, call.out_dir + "/" + name)) return name;
   }
+  return "";
+}
 
-  std::error_code made;
-  std::filesystem::create_directories(out_dir, made);
-  if (made) return failure("cannot make the folder " + out_dir + ": " + made.message());
-  // Each picture is written when it is taken: a long run holds none of them.
-  options.on_snap = [&](const std::string& name, const polvane::Surface& surface) {
-    std::string error;
-    if (!polvane::write_picture(out_dir, name, surface, error)) throw OutputFailure{error};
-  };
+// What no output may replace is found before the run, which would end there.
+bool check_outputs(const Call& call, std::string& error) {
+  for (const std::string& name : polvane::own_output_names(call.script)) {
+    if (!polvane::check_output_name(call.out_dir + "/" + name, error)) return false;
+  }
+  return call.movie_path.empty() || polvane::check_output_name(call.movie_path, error);
+}
 
-  // The log is written as the run goes, so a long run keeps none of it; the
-  // movie keeps two screens, whatever its length.
+// The log is written as the run goes, so a long run keeps none of it; the
+// movie keeps two screens, whatever its length. Whatever ends the run before
+// they are finished, a failure or an exception, leaves neither behind.
+struct RunFiles {
   polvane::OutputFile log;
-  const auto movie = std::make_unique<polvane::Movie>();
-  {
-    std::string error;
-    if (!polvane::open_output(log, out_dir + "/" + polvane::kEventLogName, error) ||
-        (!movie_path.empty() && !polvane::start_movie(*movie, movie_path, error))) {
-      polvane::discard_output(log);
-      return failure(error);
-    }
+  std::unique_ptr<polvane::Movie> movie = std::make_unique<polvane::Movie>();
+  polvane::MoviePace movie_pace;  // the call's, with where the movie's clock stands
+
+  RunFiles() = default;
+  RunFiles(const RunFiles&) = delete;
+  RunFiles& operator=(const RunFiles&) = delete;
+  ~RunFiles() {
+    polvane::abandon_movie(*movie);
+    polvane::discard_output(log);
   }
-  options.on_event = [&](const std::string& line) {
-    polvane::append_output(log, line);
-    polvane::append_output(log, "\n");
+};
+
+bool open_files(const Call& call, RunFiles& files, std::string& error) {
+  files.movie_pace = call.pace;
+  return polvane::open_output(files.log, call.out_dir + "/" + polvane::kEventLogName, error) &&
+         (call.movie_path.empty() || polvane::start_movie(*files.movie, call.movie_path, error));
+}
+
+// A file that cannot be written ends the run from inside the program, which
+// has no way back out but an exception; record_run lets it through.
+polvane::RecordingOptions recording_options(const Call& call, RunFiles& files) {
+  polvane::RecordingOptions options = call.options;
+  options.stop_signal = &polvane::stop_signal_received();
+  // Each picture is written when it is taken: a long run holds none of them.
+  options.on_snap = [&call](const std::string& name, const polvane::Surface& surface) {
+    std::string error;
+    if (!polvane::write_picture(call.out_dir, name, surface, error)) throw OutputFailure{error};
   };
-  if (!movie_path.empty()) {
-    options.on_frame = [&](const polvane::Surface& surface, std::int64_t elapsed_us, polvane::FrameMoment moment) {
-      const auto at_cs = polvane::movie_frame_time_cs(pace, elapsed_us, moment == polvane::FrameMoment::pass);
-      std::string frame_error;
-      if (at_cs && !polvane::offer_frame(*movie, surface, *at_cs, frame_error)) throw OutputFailure{frame_error};
+  options.on_event = [&files](const std::string& line) {
+    polvane::append_output(files.log, line);
+    polvane::append_output(files.log, "\n");
+  };
+  if (!call.movie_path.empty()) {
+    options.on_frame = [&files](const polvane::Surface& surface, std::int64_t elapsed_us,
+                                       polvane::FrameMoment moment) {
+      const auto at_cs = polvane::movie_frame_time_cs(files.movie_pace, elapsed_us, moment == polvane::FrameMoment::pass);
+      std::string error;
+      if (at_cs && !polvane::offer_frame(*files.movie, surface, *at_cs, error)) throw OutputFailure{error};
     };
   }
+  return options;
+}
 
-  try {
-    const polvane::Recording recording = polvane::record_run(script, options);
-    std::string error;
-    if (!movie_path.empty() && !polvane::finish_movie(*movie, kMovieEndHoldCs, error)) throw OutputFailure{error};
-    for (const std::string& line : recording.terminal_lines) {
-      std::fprintf(stderr, "%s\n", polvane::printable(line).c_str());
-    }
-    if (!polvane::close_output(log, error)) throw OutputFailure{error};
-    if (recording.limit_reached) tell("limit reached");
-    if (recording.stopped_by_signal != 0) {
-      tell("stopped by signal " + polvane::signal_name(recording.stopped_by_signal));
-    }
-    return recording.status;
-  } catch (const OutputFailure& output_failure) {
-    polvane::abandon_movie(*movie);
-    polvane::discard_output(log);
-    return failure(output_failure.message);
-  } catch (...) {
-    polvane::abandon_movie(*movie);
-    polvane::discard_output(log);
-    throw;
+// Once the run is over: its files finished, what it put on the console, why it
+// ended if not by itself, and its status.
+int finish(const Call& call, const polvane::Recording& recording, RunFiles& files) {
+  std::string error;
+  if (!call.movie_path.empty() && !polvane::finish_movie(*files.movie, kMovieEndHoldCs, error)) return failure(error);
+  for (const std::string& line : recording.terminal_lines) {
+    std::fprintf(stderr, "%s\n", polvane::printable(line).c_str());
   }
+  if (!polvane::close_output(files.log, error)) return failure(error);
+  if (recording.limit_reached) tell("limit reached");
+  if (recording.stopped_by_signal != 0) {
+    tell("stopped by signal " + polvane::signal_name(recording.stopped_by_signal));
+  }
+  return recording.status;
+}
+
+int run(const Call& call) {
+  std::error_code made;
+  std::filesystem::create_directories(call.out_dir, made);
+  if (made) return failure("cannot make the folder " + call.out_dir + ": " + made.message());
+  RunFiles files;
+  std::string error;
+  if (!open_files(call, files, error)) return failure(error);
+  polvane::Recording recording;
+  try {
+    recording = polvane::record_run(call.script, recording_options(call, files));
+  } catch (const OutputFailure& output_failure) {
+    return failure(output_failure.message);
+  }
+  return finish(call, recording, files);
+}
+
+int record(int argc, char** argv) {
+  Call call;
+  if (const std::string error = read_call(argc, argv, call); !error.empty()) return usage(error);
+  if (const std::string own = own_file_at_movie(call); !own.empty()) {
+    tell("--movie " + call.movie_path + " is the run's own " + own);
+    return kUsageError;
+  }
+  std::string error;
+  if (!check_outputs(call, error)) return failure(error);
+  return run(call);
 }
 
 }  // namespace
