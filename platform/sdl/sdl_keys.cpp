@@ -55,6 +55,8 @@ constexpr NamedKey kNamedKeys[] = {
     {SDLK_PRINTSCREEN, HostKey::print_screen},
 };
 
+}  // namespace
+
 HostKey host_key_of(SDL_Keycode key) {
   if (key >= SDLK_a && key <= SDLK_z) return host_key_after(HostKey::letter_a, key - SDLK_a);
   if (key >= SDLK_0 && key <= SDLK_9) return host_key_after(HostKey::digit_0, key - SDLK_0);
@@ -72,19 +74,5 @@ HostModifiers host_modifiers_of(Uint16 modifiers) {
           .right_alt = (modifiers & KMOD_RALT) != 0,
           .num_lock = (modifiers & KMOD_NUM) != 0};
 }
-
-}  // namespace
-
-KeyEvent translate_key_down(SDL_Keycode key, Uint16 modifiers) {
-  return translate_key_down(host_key_of(key), host_modifiers_of(modifiers));
-}
-
-WindowKey window_key(SDL_Keycode key, Uint16 modifiers) {
-  return window_key(host_key_of(key), host_modifiers_of(modifiers));
-}
-
-bool takes_text_input(Uint16 modifiers) { return takes_text_input(host_modifiers_of(modifiers)); }
-
-std::vector<KeyEvent> translate_text(const char* utf8) { return translate_text(std::string_view(utf8)); }
 
 }  // namespace polvane

@@ -3,17 +3,14 @@
 
 #include <SDL.h>
 
-#include <vector>
-
 #include "platform/shared/host_keys.h"
 #include "platform/platform.h"
 
 namespace polvane {
 
-// Each does what its namesake in host_keys.h does, for SDL's key and modifiers.
-KeyEvent translate_key_down(SDL_Keycode key, Uint16 modifiers);
-WindowKey window_key(SDL_Keycode key, Uint16 modifiers);
-bool takes_text_input(Uint16 modifiers);
-std::vector<KeyEvent> translate_text(const char* utf8);
+// A key-down's key and modifiers as SDL reports them, as the host's; the
+// table in host_keys.h does the rest, the same for every host.
+HostKey host_key_of(SDL_Keycode key);
+HostModifiers host_modifiers_of(Uint16 modifiers);
 
 }  // namespace polvane

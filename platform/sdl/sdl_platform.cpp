@@ -224,13 +224,14 @@ void SdlPlatform::take_host_event(const SDL_Event& event) {
       deliver({KeyEventKind::close_request, 0, 0});
       break;
     case SDL_KEYDOWN: {
-      const SDL_Keysym& key = event.key.keysym;
-      if (const WindowKey own = window_key(key.sym, key.mod); own != WindowKey::none) {
+      const HostKey key = host_key_of(event.key.keysym.sym);
+      const HostModifiers held = host_modifiers_of(event.key.keysym.mod);
+      if (const WindowKey own = window_key(key, held); own != WindowKey::none) {
         if (event.key.repeat == 0) take_window_key(own);
         break;
       }
-      text_blocked_by_modifiers_ = !takes_text_input(key.mod);
-      deliver(translate_key_down(key.sym, key.mod));
+      text_blocked_by_modifiers_ = !takes_text_input(held);
+      deliver(translate_key_down(key, held));
       break;
     }
     case SDL_TEXTINPUT:

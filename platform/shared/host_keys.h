@@ -45,6 +45,8 @@ struct HostModifiers {
   bool left_alt = false;
   bool right_alt = false;
   bool num_lock = false;
+
+  bool operator==(const HostModifiers&) const = default;
 };
 
 // The event a key-down stands for. A key whose character comes through text

@@ -68,7 +68,7 @@ TEST(SdlKeys, KeyDownsBecomePcKeystrokes) {
       {SDLK_SCROLLLOCK, KMOD_RCTRL, KeyEventKind::break_request, 0, 0},
   };
   for (const Case& c : cases) {
-    const KeyEvent event = translate_key_down(c.key, c.modifiers);
+    const KeyEvent event = translate_key_down(host_key_of(c.key), host_modifiers_of(c.modifiers));
     EXPECT_EQ(event.kind, c.kind) << SDL_GetKeyName(c.key) << " " << c.modifiers;
     EXPECT_EQ(event.character, c.character) << SDL_GetKeyName(c.key) << " " << c.modifiers;
     EXPECT_EQ(event.scan_code, c.scan_code) << SDL_GetKeyName(c.key) << " " << c.modifiers;
@@ -76,10 +76,10 @@ TEST(SdlKeys, KeyDownsBecomePcKeystrokes) {
 }
 
 TEST(SdlKeys, TextInputGivesTheCharactersOnce) {
-  EXPECT_TRUE(takes_text_input(0));
-  EXPECT_TRUE(takes_text_input(KMOD_LSHIFT | KMOD_RALT));  // AltGr types characters
-  EXPECT_FALSE(takes_text_input(KMOD_LCTRL));
-  EXPECT_FALSE(takes_text_input(KMOD_LALT));
+  EXPECT_TRUE(takes_text_input(host_modifiers_of(0)));
+  EXPECT_TRUE(takes_text_input(host_modifiers_of(KMOD_LSHIFT | KMOD_RALT)));  // AltGr types characters
+  EXPECT_FALSE(takes_text_input(host_modifiers_of(KMOD_LCTRL)));
+  EXPECT_FALSE(takes_text_input(host_modifiers_of(KMOD_LALT)));
   const std::vector<KeyEvent> keys = translate_text("a \u00e9\u00a3\u4e00Z");
   const std::vector<std::uint8_t> expected = {'a', ' ', 130, 156, 'Z'};  // CJK has no byte: dropped
   ASSERT_EQ(keys.size(), expected.size());

@@ -136,22 +136,14 @@ constexpr SameModifiers kSameModifiers[] = {
     {KMOD_NUM | KMOD_LALT, {.left_alt = true, .num_lock = true}},
 };
 
-TEST(HostKeys, EveryBrowserCodeTranslatesAsItsSdlKey) {
+// Both hosts meet in the same host key and modifiers, so the one table
+// translates them alike.
+TEST(HostKeys, EveryBrowserCodeIsTheHostKeyOfItsSdlKey) {
   for (const SameKey& key : kSameKeys) {
-    const HostKey host_key = host_key_of_code(key.code);
-    EXPECT_NE(host_key, HostKey::other) << key.code;
-    for (const SameModifiers& held : kSameModifiers) {
-      const KeyEvent desktop = translate_key_down(key.keycode, held.sdl),
-                     browser = translate_key_down(host_key, held.host);
-      EXPECT_EQ(browser.kind, desktop.kind) << key.code << " with " << held.sdl;
-      EXPECT_EQ(browser.character, desktop.character) << key.code << " with " << held.sdl;
-      EXPECT_EQ(browser.scan_code, desktop.scan_code) << key.code << " with " << held.sdl;
-      EXPECT_EQ(window_key(host_key, held.host), window_key(key.keycode, held.sdl)) << key.code << " with " << held.sdl;
-    }
+    EXPECT_NE(host_key_of_code(key.code), HostKey::other) << key.code;
+    EXPECT_EQ(host_key_of(key.keycode), host_key_of_code(key.code)) << key.code;
   }
-  for (const SameModifiers& held : kSameModifiers) {
-    EXPECT_EQ(takes_text_input(held.host), takes_text_input(held.sdl)) << held.sdl;
-  }
+  for (const SameModifiers& held : kSameModifiers) EXPECT_EQ(host_modifiers_of(held.sdl), held.host) << held.sdl;
 }
 
 TEST(HostKeys, EveryKnownKeyHasABrowserCode) {
