@@ -42,12 +42,12 @@ install_missing_packages() {
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-jobs() { nproc 2>/dev/null || echo 2; }
+job_count() { nproc 2>/dev/null || echo 2; }
 
 build() {
   install_missing_packages
   cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
-  cmake --build "$BUILD_DIR" -j "$(jobs)"
+  cmake --build "$BUILD_DIR" -j "$(job_count)"
 }
 
 # Builds the package from $BUILD_DIR into this folder; its name is left in $deb.
@@ -82,7 +82,7 @@ case "$command" in
     ;;
   check)
     build
-    ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$(jobs)"
+    ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$(job_count)"
     ;;
   deb)
     build_deb
@@ -107,7 +107,7 @@ case "$command" in
     ;;
   sanitize)
     BUILD_DIR=build-sanitize build -DPOLVANE_SANITIZE=ON -DPOLVANE_BENCH=OFF
-    ctest --test-dir build-sanitize --output-on-failure -j "$(jobs)"
+    ctest --test-dir build-sanitize --output-on-failure -j "$(job_count)"
     ;;
   tsan)
     BUILD_DIR=build-tsan build -DPOLVANE_TSAN=ON -DPOLVANE_BENCH=OFF
@@ -126,7 +126,7 @@ case "$command" in
     export NODE_PATH=/usr/share/nodejs
     emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release -DPOLVANE_WEB=ON -DPOLVANE_DESKTOP=OFF \
       -DPOLVANE_TESTS=OFF -DPOLVANE_BENCH=OFF -DPOLVANE_TOOLS=OFF >/dev/null
-    cmake --build build-web -j "$(jobs)"
+    cmake --build build-web -j "$(job_count)"
     echo "dev.sh: the pages are in build-web/site"
     if [ "${2:-}" = test ]; then
       # The expected pictures come from the native recorder.
@@ -161,7 +161,7 @@ case "$command" in
     install_missing_packages
     cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DPOLVANE_FUZZ=ON -DPOLVANE_DESKTOP=OFF \
       -DPOLVANE_TESTS=OFF -DPOLVANE_BENCH=OFF >/dev/null
-    cmake --build build-fuzz -j "$(jobs)"
+    cmake --build build-fuzz -j "$(job_count)"
     mkdir -p build-fuzz/corpus
     for target in build-fuzz/bin/fuzz_*; do
       name=$(basename "$target")
