@@ -2,7 +2,9 @@
 # Builds, runs and tests polvane on a Debian or Ubuntu machine, installing
 # whatever Debian packages are missing first.
 #
-#   ./dev.sh run [polvane|polvane386]   build and run a program (default polvane)
+#   ./dev.sh run [polvane|polvane386] [OPTION...]
+#                                       build and run a program (default polvane), with the OPTIONs
+#                                       given, such as --pace 200 (./dev.sh run polvane --help)
 #   ./dev.sh test                       build and run the whole test suite: the tests, the same
 #                                       tests under ASan and UBSan, the desktop tests under TSan,
 #                                       the web pages in headless Chromium, each fuzz target briefly,
@@ -12,17 +14,20 @@
 #   ./dev.sh build [CMAKE-OPTIONS...]   build only (BUILD_DIR=... for another folder, -D... to configure it)
 #   ./dev.sh golden                     build and write the golden replays' expected files anew
 #                                       (tests/golden), to be reviewed like code
-#   ./dev.sh bench                      build and run the benchmarks
+#   ./dev.sh bench [OPTION...]          build and run the benchmarks, with Google Benchmark's OPTIONs
 #   ./dev.sh sanitize                   the test suite under ASan and UBSan
 #   ./dev.sh tsan                       the desktop tests under ThreadSanitizer
 #   ./dev.sh fuzz [SECONDS]             each fuzz target for a while (default 60 s)
 #   ./dev.sh soak [ROUNDS]              long headless runs of both programs (default 200)
 #   ./dev.sh idle [SECONDS]             what a waiting program costs: CPU and wake-ups (default 10 s)
-#   ./dev.sh web [serve|test|bench]     build both web pages into build-web/site (and serve them on
+#   ./dev.sh web [serve|test|bench [ROUNDS]]
+#                                       build both web pages into build-web/site (and serve them on
 #                                       127.0.0.1, test them in headless Chromium, or set their speed
-#                                       beside the native benchmark's)
+#                                       beside the native benchmark's, the median of ROUNDS, default 3)
 set -euo pipefail
 cd "$(dirname "$0")"
+# The script as it is named from here, wherever it was started from.
+self=./${0##*/}
 
 BUILD_DIR=${BUILD_DIR:-build}
 PACKAGES=(build-essential cmake pkg-config libsdl2-dev libx11-dev libxfixes-dev libpng-dev libgif-dev zlib1g-dev
@@ -63,22 +68,50 @@ build_deb() {
   echo "dev.sh: built $deb"
 }
 
+# The usage above, without its comment marks.
+usage() { awk 'NR > 1 && !/^#/ { exit } NR > 1' "$self" | sed 's/^# \{0,1\}//'; }
+
+# A command given words it does not take: its own line of the usage above, on stderr, and status 2.
+refuse() {
+  usage | sed -n "s|^  \(\./dev\.sh $1\( [^ ]\{1,\}\)*\)\( \{2,\}.*\)\{0,1\}$|usage: \1|p" >&2
+  exit 2
+}
+
+whole_number() { [[ $1 =~ ^[1-9][0-9]*$ ]]; }
+
 command=${1:-}
+# Each command's words are checked before anything is installed or built.
+case "$command" in
+  test|check|deb|golden|sanitize|tsan) [ $# -eq 1 ] || refuse "$command" ;;
+  fuzz|soak|idle) [ $# -eq 1 ] || { [ $# -eq 2 ] && whole_number "$2"; } || refuse "$command" ;;
+  run) case ${2:-} in ''|polvane|polvane386|-*) ;; *) refuse run ;; esac ;;
+  web)
+    case ${2:-} in
+      ''|serve|test) [ $# -le 2 ] ;;
+      bench) [ $# -eq 2 ] || { [ $# -eq 3 ] && whole_number "$3"; } ;;
+      *) false ;;
+    esac || refuse web
+    ;;
+esac
 case "$command" in
   run)
-    program=${2:-polvane}
-    case "$program" in polvane|polvane386) ;; *) echo "dev.sh: run polvane or polvane386" >&2; exit 2 ;; esac
+    # The program's name may be left out; what follows is the program's own.
+    program=polvane
+    if [ "${2:-}" = polvane ] || [ "${2:-}" = polvane386 ]; then
+      program=$2
+      shift
+    fi
     build
-    exec "$BUILD_DIR/bin/$program"
+    exec "$BUILD_DIR/bin/$program" "${@:2}"
     ;;
   test)
-    "$0" check
+    "$self" check
     build_deb
     tests/tools/package_test.sh "$deb"
-    "$0" sanitize
-    "$0" tsan
-    "$0" web test
-    "$0" fuzz 20
+    "$self" sanitize
+    "$self" tsan
+    "$self" web test
+    "$self" fuzz 20
     ;;
   check)
     build
@@ -130,7 +163,7 @@ case "$command" in
     echo "dev.sh: the pages are in build-web/site"
     if [ "${2:-}" = test ]; then
       # The expected pictures come from the native recorder.
-      "$0" build
+      "$self" build
       # axe-core, for the test alone: installed beside the site, never in it.
       tools=build-web/test-tools
       if ! cmp -s tests/web/package-lock.json "$tools/package-lock.json" ||
@@ -143,7 +176,7 @@ case "$command" in
         "$tools/node_modules/axe-core/axe.min.js"
     fi
     if [ "${2:-}" = bench ]; then
-      "$0" build
+      "$self" build
       exec /usr/bin/python3 bench/web_bench.py "$BUILD_DIR/bin" build-web/site "${3:-3}"
     fi
     if [ "${2:-}" = serve ]; then
@@ -174,7 +207,7 @@ case "$command" in
     done
     ;;
   *)
-    sed -n '2,23p' "$0" | sed 's/^# \{0,1\}//'
+    usage >&2
     exit 2
     ;;
 esac
