@@ -109,12 +109,12 @@ struct Call {
 enum class Option { program, time, script, keys, out, limit, pace, movie, movie_fps, movie_passes };
 
 // Every option once. Each takes a value, the next argument, whatever it is.
-struct OptionSpec {
+struct KnownOption {
   std::string_view name;
   Option option;
 };
 
-constexpr OptionSpec kOptions[] = {
+constexpr KnownOption kOptions[] = {
     {"--program", Option::program}, {"--time", Option::time},   {"--script", Option::script},
     {"--keys", Option::keys},       {"--out", Option::out},     {"--limit", Option::limit},
     {"--pace", Option::pace},       {"--movie", Option::movie}, {"--movie-fps", Option::movie_fps},
@@ -122,9 +122,9 @@ constexpr OptionSpec kOptions[] = {
 };
 
 // Only a whole name: the front looks for --program, --help and --version by theirs.
-const OptionSpec* find_option(std::string_view name) {
-  for (const OptionSpec& spec : kOptions) {
-    if (spec.name == name) return &spec;
+const KnownOption* find_option(std::string_view name) {
+  for (const KnownOption& known : kOptions) {
+    if (known.name == name) return &known;
   }
   return nullptr;
 }
@@ -208,9 +208,9 @@ std::string read_call(int argc, char** argv, Call& call) {
     const std::string option = argv[i];
     if (i + 1 >= argc) return "missing value for " + option;
     const std::string value = argv[++i];
-    const OptionSpec* spec = find_option(option);
-    if (spec == nullptr) return "unknown option " + option;
-    if (std::string error = read_option(spec->option, value, call); !error.empty()) return error;
+    const KnownOption* known = find_option(option);
+    if (known == nullptr) return "unknown option " + option;
+    if (std::string error = read_option(known->option, value, call); !error.empty()) return error;
   }
   if (call.pace_given && call.movie_path.empty()) return "--movie-fps and --movie-passes pace a --movie";
   return "";
