@@ -74,6 +74,7 @@ void pause(Machine& machine) {
   const auto start = static_cast<float>(time_of_day(machine));
   for (;;) {
     step(machine);
+    picture_is_whole(machine);  // the polyline stands drawn: a window may show it in the pause
     double elapsed = time_of_day(machine) - static_cast<double>(start);
     // Midnight passed; a small minus is only the rounding of start.
     if (elapsed < -kDaySeconds / 2) elapsed += kDaySeconds;

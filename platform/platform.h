@@ -51,6 +51,12 @@ enum class InputPurpose { any_key, typed_line };
 
 inline constexpr std::int64_t kNoDeadline = std::numeric_limits<std::int64_t>::max();
 
+// When the picture is whole. The program changes the surface a pixel at a
+// time, and in the middle of a pass a point stands erased and not yet drawn
+// again. A backend that shows the surface shows it only at the moments the
+// program names as whole: picture_is_whole, note_empty_poll and
+// wait_for_key_event. At any other call (a clock read, the taking of key
+// events, a note) the surface may be half drawn.
 class Platform {
  public:
   virtual ~Platform() = default;
@@ -72,12 +78,20 @@ class Platform {
   // also where a backend keeps its window alive, so the program calls it often.
   virtual bool next_key_event(KeyEvent& event) = 0;
 
-  // The program looked for a keystroke and found none: once a pass. A backend
-  // may do its own work here; the headless machine counts it.
+  // The picture is whole, and the program goes on without waiting: the
+  // pause after a polyline is drawn. Called over and over while it lasts;
+  // a backend shows the surface from here if it will, and returns quickly.
+  virtual void picture_is_whole() = 0;
+
+  // The program looked for a keystroke and found none: at the end of every
+  // pass, with the picture whole, and once after the title should the key
+  // that ended its wait make no keystroke. Backends pace the passes here;
+  // the headless machine counts it.
   virtual void note_empty_poll() = 0;
 
   // Blocks until a key event is waiting or the clock reaches deadline_us.
-  // kNoDeadline waits for a key event only.
+  // kNoDeadline waits for a key event only. The program draws nothing while
+  // it waits: what the surface holds stays, and is the picture to show.
   virtual void wait_for_key_event(std::int64_t deadline_us) = 0;
 
   // The program's keyboard input is for `purpose` from now on; until the

@@ -40,6 +40,10 @@ void draw_segment(Machine& machine, std::int16_t x1, std::int16_t y1, std::int16
 void draw_segment(Machine& machine, std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2,
                   std::uint8_t colour);
 
+// The picture is whole while the program goes on without waiting (the pause
+// after drawing): a host's window may show it now.
+void picture_is_whole(Machine& machine);
+
 // Prints a prompt exactly as passed: no fit rule, nothing appended.
 void print_prompt(Machine& machine, std::string_view prompt);
 

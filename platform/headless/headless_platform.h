@@ -53,6 +53,7 @@ class HeadlessPlatform final : public Platform {
   std::function<void(const RecordedNote&)> on_note;
   std::function<void()> on_sound_stopped;
   std::function<void(std::string_view)> on_terminal_line;
+  std::function<void()> on_picture_whole;
 
   // What happened, for tests: the notes and console lines only when no
   // listener above takes them.
@@ -71,6 +72,10 @@ class HeadlessPlatform final : public Platform {
   void close_screen() override;
   std::int64_t now_us() override;
   bool next_key_event(KeyEvent& event) override;
+  // Costs no time: the pause it comes from reads the clock already.
+  void picture_is_whole() override {
+    if (on_picture_whole) on_picture_whole();
+  }
   void note_empty_poll() override;
   void wait_for_key_event(std::int64_t deadline_us) override;
   void expect_input(InputPurpose purpose) override { input_purpose_ = purpose; }

@@ -366,22 +366,16 @@ void SdlPlatform::close_screen() {
 }
 
 std::int64_t SdlPlatform::now_us() {
-  // A clock read outside the taking of key events is a moment of a whole
-  // picture: the pause after drawing, the tone. A refused key's beep reads
-  // it while events are taken, which may be in the middle of a pass.
-  if (!delivering_) offer_frame();
   return start_local_us_ + (steady_us() - start_steady_us_);
 }
 
 bool SdlPlatform::next_key_event(KeyEvent& event) {
-  delivering_ = false;
   if (!shared_->events_waiting.load(std::memory_order_acquire)) return false;
   const std::lock_guard<std::mutex> hold(shared_->lock);
   if (shared_->events.empty()) return false;
   event = shared_->events.front();
   shared_->events.pop_front();
   shared_->events_waiting.store(!shared_->events.empty(), std::memory_order_release);
-  delivering_ = true;
   return true;
 }
 

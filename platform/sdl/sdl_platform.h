@@ -8,12 +8,11 @@
 // third thread takes the terminal's signals. They meet in a small shared
 // record, under one lock.
 //
-// The window shows whole pictures only. The program hands one over when it
-// polls between passes, waits, or reads the clock (in the pause after
-// drawing, and for the tone): never in the middle of a pass, where a point
-// is erased but not yet drawn again. It hands one over at most once a
-// display frame, and only when the surface changed. While nothing changes,
-// every thread sleeps.
+// The window shows whole pictures only: the program hands one over at the
+// moments the interface names as whole (the end of a pass, a wait, the pause
+// after drawing), never in the middle of a pass. It hands one over at most
+// once a display frame, and only when the surface changed. While nothing
+// changes, every thread sleeps.
 #pragma once
 
 #include <cstdint>
@@ -54,6 +53,7 @@ class SdlPlatform final : public Platform {
   void close_screen() override;
   std::int64_t now_us() override;
   bool next_key_event(KeyEvent& event) override;
+  void picture_is_whole() override { offer_frame(); }
   void note_empty_poll() override;
   void wait_for_key_event(std::int64_t deadline_us) override;
   // A desktop has its keyboard: nothing to offer.
@@ -96,7 +96,6 @@ class SdlPlatform final : public Platform {
   // The program's thread only.
   const Surface* surface_ = nullptr;
   std::uint64_t offered_generation_ = 0;
-  bool delivering_ = false;  // between a key event taken and the next look: maybe mid-pass
   SdlAudio audio_;
   std::int64_t audio_quiet_us_ = 0;  // the open device may close from then on
   // The main thread only.

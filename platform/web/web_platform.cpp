@@ -215,6 +215,10 @@ void WebPlatform::yield_to_browser(double sleep_ms) {
   last_yield_us_ = elapsed_us();
 }
 
+void WebPlatform::yield_if_due() {
+  if (elapsed_us() - last_yield_us_ >= kYieldEveryUs) yield_to_browser(0);
+}
+
 bool WebPlatform::open_screen(const Surface& surface, std::string&) {
   surface_ = &surface;
   shown_generation_ = surface.generation - 1;  // the first picture is always shown
@@ -246,8 +250,8 @@ void WebPlatform::note_empty_poll() {
   if (page_hidden_) wait_while_hidden();
   if (pass_clock_.pace > 0) {
     wait_for_next_pass();
-  } else if (elapsed_us() - last_yield_us_ >= kYieldEveryUs) {
-    yield_to_browser(0);
+  } else {
+    yield_if_due();
   }
 }
 
@@ -257,8 +261,8 @@ void WebPlatform::wait_for_next_pass() {
   const std::int64_t wait_us = next_pass_due_us(pass_clock_, now_us) - now_us;
   if (wait_us > 0 && events_.empty()) {
     yield_to_browser(static_cast<double>(wait_us) / 1000.0);
-  } else if (elapsed_us() - last_yield_us_ >= kYieldEveryUs) {
-    yield_to_browser(0);
+  } else {
+    yield_if_due();
   }
 }
 

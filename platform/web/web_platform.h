@@ -42,6 +42,7 @@ class WebPlatform final : public Platform {
   void close_screen() override;
   std::int64_t now_us() override;
   bool next_key_event(KeyEvent& event) override;
+  void picture_is_whole() override { yield_if_due(); }
   void note_empty_poll() override;
   void wait_for_key_event(std::int64_t deadline_us) override;
   void expect_input(InputPurpose purpose) override;
@@ -70,6 +71,8 @@ class WebPlatform final : public Platform {
   std::int64_t elapsed_us() const;
   // Shows the surface if it changed and gives the browser its turn.
   void yield_to_browser(double sleep_ms);
+  // The same, once a browser frame has passed since its last turn.
+  void yield_if_due();
   void wait_for_next_pass();
   void wait_while_hidden();
   void show_surface(Showing showing);

@@ -33,6 +33,8 @@ void open_screen(Machine& machine) {
   screen.open = true;
 }
 
+void picture_is_whole(Machine& machine) { machine.platform.picture_is_whole(); }
+
 void set_colour(Machine& machine, std::uint8_t colour) {
   step(machine);
   machine.screen.console.colour = colour;

@@ -56,6 +56,40 @@ class PolylineTest : public ::testing::Test {
   Polyline polyline;
 };
 
+// A window shows the surface only at the moments the program calls whole
+// (the pause, a pass's end): each of them must show every segment drawn,
+// never a point erased and not yet drawn again.
+TEST_F(PolylineTest, EverySegmentStandsDrawnAtEachMomentCalledWhole) {
+  const auto every_segment_drawn = [&] {
+    testing::TestMachine redrawn;
+    redrawn.machine->screen.surface = surface();
+    set_colour(*redrawn.machine, 11);
+    for (int k = 1; k <= polyline.count; ++k) {
+      const auto i = static_cast<std::size_t>(k);
+      draw_segment(*redrawn.machine, polyline.x[i - 1], polyline.y[i - 1], polyline.x[i], polyline.y[i]);
+    }
+    return redrawn.machine->screen.surface.pixels == surface().pixels;
+  };
+  int pause_moments = 0, pass_ends = 0;
+  std::uint64_t paused_generation = 0;
+  test.platform.on_picture_whole = [&] {
+    if (pause_moments++ == 0) {
+      EXPECT_TRUE(every_segment_drawn()) << "in the pause";
+      paused_generation = surface().generation;
+    } else {
+      EXPECT_EQ(surface().generation, paused_generation) << "drawn on in the pause";
+    }
+  };
+  test.platform.driver = [&](HeadlessMoment moment) {
+    if (moment != HeadlessMoment::empty_poll) return;
+    EXPECT_TRUE(every_segment_drawn()) << "after pass " << pass_ends + 1;
+    if (++pass_ends == 5) test.platform.type_text("x");
+  };
+  EXPECT_EQ(run_count(machine(), polyline, 40), "x");
+  EXPECT_GT(pause_moments, 0);
+  EXPECT_EQ(pass_ends, 5);
+}
+
 TEST_F(PolylineTest, BuildDrawsOneRandomColumnPerPointInsideTheBand) {
   seed_random(machine(), 36000.5);
   build(machine(), polyline, 50);
