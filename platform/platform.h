@@ -99,6 +99,10 @@ class Platform {
   // offers keys of its own (a page's on-screen keys) offers those that fit.
   virtual void expect_input(InputPurpose purpose) = 0;
 
+  // The program seeded its random numbers with `seed`, the time of day it
+  // read. A recording keeps it; nothing else needs to.
+  virtual void note_seed(double seed) = 0;
+
   // Sounds a square wave of freq_hz for tone_us, then rest_us of silence,
   // starting now; a note already playing is cut off. Returns at once.
   virtual void play_note(double freq_hz, double tone_us, double rest_us) = 0;

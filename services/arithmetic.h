@@ -9,6 +9,7 @@
 
 namespace polvane {
 
+// Each program's own: defined in services/polvane/ and in services/polvane386/.
 // Stores `value` into the signed 16-bit `target`. Out of range, polvane
 // stops with error 6 at once; polvane386 leaves `target` as it was and
 // reports the overflow at the next printed number.

@@ -1,4 +1,5 @@
-// Where each program looks at a waiting break request.
+// Where each program looks at a waiting break request. Both calls are each
+// program's own: defined in services/polvane/ and in services/polvane386/.
 #pragma once
 
 #include "services/machine.h"

@@ -16,6 +16,7 @@ inline constexpr double kDaySeconds = 86'400.0;
 inline constexpr std::int64_t kDayUs = 86'400'000'000;
 
 // Seconds since midnight, 0 <= t < 86 400, in steps of one system tick.
+// Each program's own: defined in services/polvane/ and in services/polvane386/.
 double time_of_day(Machine& machine);
 
 // System ticks since midnight at host time `now_us` (local, may pass a day).

@@ -18,10 +18,11 @@ struct CheckedValue {
   std::int16_t value = 0;
 };
 
-// polvane: the whole line must be one number; the verdict says why not.
+// polvane's own (services/polvane/): the whole line must be one number; the
+// verdict says why not.
 CheckedValue check_line_value(std::string_view line);
 
-// polvane386: the number the line begins with, 0 when there is none or it
+// polvane386's own (services/polvane386/): the number the line begins with, 0 when there is none or it
 // does not fit.
 std::int16_t read_line_value(std::string_view line);
 

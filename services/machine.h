@@ -6,7 +6,6 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 
 #include "platform/platform.h"
 
@@ -15,11 +14,9 @@ namespace polvane {
 enum class Program { polvane, polvane386 };
 
 // The program these services were built for: the one build-time choice.
+// Each program's own: defined in services/polvane/ and in services/polvane386/.
 Program this_program();
 inline bool is_polvane() { return this_program() == Program::polvane; }
-
-// The random generator's state before any seeding.
-std::uint32_t initial_random_state();
 
 struct Console {
   int row = 1;     // 1..30; polvane386 may stand one below its window, a scroll pending
@@ -55,7 +52,7 @@ struct TonePlayer {
 };
 
 struct Machine {
-  explicit Machine(Platform& host) : platform(host), random_state(initial_random_state()) {}
+  explicit Machine(Platform& host);
 
   Platform& platform;
   Screen screen;
@@ -65,8 +62,6 @@ struct Machine {
   bool overflow_pending = false;  // polvane386: an overflow waits for the next printed number
   bool key_labels_shown = false;  // polvane's function-key label line, switched by Ctrl+T
   int report_status = -1;         // the status of an error report being shown, else -1
-  // Told of every seeding, for recorded runs; may be empty.
-  std::function<void(double seed)> on_seed;
 };
 
 }  // namespace polvane

@@ -32,7 +32,6 @@ void clear_screen(Machine& machine);
 void print_text(Machine& machine, std::string_view text);
 void print_line(Machine& machine, std::string_view text);
 void print_count(Machine& machine, std::int16_t n);
-void end_line(Machine& machine);
 
 // Draws the segment, clipped to the screen, in `colour` (the foreground when
 // omitted). Drawing it again in colour 0, either way round, removes exactly it.
@@ -50,11 +49,13 @@ void print_prompt(Machine& machine, std::string_view prompt);
 // The number format: sign or blank, digits, one trailing blank.
 std::string format_count(std::int16_t n);
 
+// The console's rules. Each program's own: defined in services/polvane/ and in services/polvane386/.
 // The rows that scroll are 1..text_window_bottom().
 int text_window_bottom();
-
 // Writes one character at the cursor with this program's wrap rule.
 void put_character(Machine& machine, std::uint8_t character);
+// Moves the cursor to the start of the next row, scrolling at the bottom.
+void end_line(Machine& machine);
 
 // Low-level cell painting for the console and the line editors.
 void paint_cell(Screen& screen, int row, int column, std::uint8_t character, std::uint8_t colour);

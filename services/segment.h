@@ -1,4 +1,5 @@
-// The two halves of draw_segment, each with this program's rule.
+// The two halves of draw_segment, each with this program's rule: both are
+// each program's own, defined in services/polvane/ and in services/polvane386/.
 #pragma once
 
 #include <cstdint>

@@ -33,6 +33,7 @@ struct ProgramExit {
 // The exit status of a normal end and of a break.
 inline constexpr int kStatusSuccess = 0;
 
+// Each program's own: defined in services/polvane/ and in services/polvane386/.
 [[noreturn]] void end_program(Machine& machine);
 [[noreturn]] void error_stop(Machine& machine, ErrorNumber error, ErrorPlace place);
 // Ctrl+Break, or Ctrl+C in the line editor.

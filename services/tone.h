@@ -7,6 +7,7 @@
 
 namespace polvane {
 
+// Each program's own: defined in services/polvane/ and in services/polvane386/.
 // Plays a note string. Only "o4l24d" is part of this program; any other
 // string is a programming error and ends the program with a report.
 void play_notes(Machine& machine, std::string_view notes);

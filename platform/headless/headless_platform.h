@@ -54,6 +54,7 @@ class HeadlessPlatform final : public Platform {
   std::function<void()> on_sound_stopped;
   std::function<void(std::string_view)> on_terminal_line;
   std::function<void()> on_picture_whole;
+  std::function<void(double seed)> on_seed;
 
   // What happened, for tests: the notes and console lines only when no
   // listener above takes them.
@@ -79,6 +80,9 @@ class HeadlessPlatform final : public Platform {
   void note_empty_poll() override;
   void wait_for_key_event(std::int64_t deadline_us) override;
   void expect_input(InputPurpose purpose) override { input_purpose_ = purpose; }
+  void note_seed(double seed) override {
+    if (on_seed) on_seed(seed);
+  }
   void play_note(double freq_hz, double tone_us, double rest_us) override;
   void stop_sound() override;
   void write_terminal_line(std::string_view text) override;

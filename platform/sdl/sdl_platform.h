@@ -58,6 +58,7 @@ class SdlPlatform final : public Platform {
   void wait_for_key_event(std::int64_t deadline_us) override;
   // A desktop has its keyboard: nothing to offer.
   void expect_input(InputPurpose) override {}
+  void note_seed(double) override {}
   void play_note(double freq_hz, double tone_us, double rest_us) override;
   void stop_sound() override;
   void write_terminal_line(std::string_view text) override;

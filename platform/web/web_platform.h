@@ -46,6 +46,7 @@ class WebPlatform final : public Platform {
   void note_empty_poll() override;
   void wait_for_key_event(std::int64_t deadline_us) override;
   void expect_input(InputPurpose purpose) override;
+  void note_seed(double) override {}
   void play_note(double freq_hz, double tone_us, double rest_us) override;
   void stop_sound() override;
   void write_terminal_line(std::string_view text) override;

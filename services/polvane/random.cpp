@@ -11,7 +11,7 @@ namespace polvane {
 std::uint32_t initial_random_state() { return 0x050000u; }
 
 void seed_random(Machine& machine, double t) {
-  if (machine.on_seed) machine.on_seed(t);
+  machine.platform.note_seed(t);
   const auto bits = bits_of<std::uint64_t>(t);
   const auto high_word = static_cast<std::uint32_t>((bits >> 32) & 0xFFFFu);
   const auto top_word = static_cast<std::uint32_t>(bits >> 48);

@@ -11,7 +11,7 @@ namespace polvane {
 std::uint32_t initial_random_state() { return 0xFFFF'FFFFu; }
 
 void seed_random(Machine& machine, double t) {
-  if (machine.on_seed) machine.on_seed(t);
+  machine.platform.note_seed(t);
   machine.random_state = bits_of<std::uint32_t>(static_cast<float>(t));
 }
 

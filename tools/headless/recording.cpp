@@ -237,7 +237,7 @@ Recording record_run(const std::vector<ScriptStep>& script, const RecordingOptio
   };
 
   ScriptDriver driver{script, options, platform, *machine, recording};
-  machine->on_seed = [&](double t) { log(platform.clock_us(), "seed " + shortest(t)); };
+  platform.on_seed = [&](double t) { log(platform.clock_us(), "seed " + shortest(t)); };
   SoundingTone tone;
   // What sounded of a tone stopped before its end, and no rest after it.
   const auto cut_sound = [&](std::int64_t at_us) {
