@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cstdlib>
 #include <random>
 #include <set>
 #include <utility>
@@ -240,6 +243,118 @@ TEST(Clipping, ExtremeEndPointsStayInsideTheScreen) {
           ASSERT_TRUE(y1 >= 0 && y1 <= 479 && y2 >= 0 && y2 <= 479) << a << " " << b << " " << c << " " << d;
         }
       }
+    }
+  }
+}
+
+// Segments with both ends off the screen, for each pair of sides and corners
+// the ends can lie beyond. Every crossing of an edge, and of an edge's line
+// where an end beyond a corner is moved twice, falls on a whole pixel, worked
+// out from the line's equation: whatever a program's rounding, it lands there.
+using Ends = std::array<int, 4>;  // x1, y1, x2, y2
+
+Ends reversed(const Ends& e) { return {e[2], e[3], e[0], e[1]}; }
+
+struct Clipped {
+  bool kept;
+  Ends ends;
+  int lit;  // the pixels draw_segment sets on a black screen
+};
+
+Clipped clip_and_draw(testing::TestMachine& test, const Ends& segment) {
+  Clipped clipped{false, segment, 0};
+  Ends& e = clipped.ends;
+  clipped.kept = clip_segment(e[0], e[1], e[2], e[3]);
+  clear_screen(*test.machine);
+  draw_segment(*test.machine, static_cast<std::int16_t>(segment[0]), static_cast<std::int16_t>(segment[1]),
+               static_cast<std::int16_t>(segment[2]), static_cast<std::int16_t>(segment[3]), 11);
+  clipped.lit = lit_pixels(test.machine->screen.surface);
+  return clipped;
+}
+
+TEST(Clipping, SegmentsAcrossTheScreenAreCutWhereTheyCrossItsEdges) {
+  struct Case {
+    const char* name;  // where the first end lies, then the second
+    Ends segment, cut;
+  };
+  const Case cases[] = {
+      {"left to right", {-30, 100, 669, 333}, {0, 110, 639, 323}},
+      {"top to bottom", {100, -20, 620, 500}, {120, 0, 599, 479}},
+      {"top to bottom, upright", {320, -100, 320, 600}, {320, 0, 320, 479}},
+      {"right to left, level", {900, 240, -900, 240}, {639, 240, 0, 240}},
+      {"left to top", {-20, 340, 170, -40}, {0, 300, 150, 0}},
+      {"left to bottom", {-40, 380, 200, 500}, {0, 400, 158, 479}},
+      {"right to top", {700, 100, 500, -100}, {639, 39, 600, 0}},
+      {"right to bottom", {700, 300, 400, 600}, {639, 361, 521, 479}},
+      {"left to top right, out at the top", {-100, 400, 800, -500}, {0, 300, 300, 0}},
+      {"left to top right, out at the right", {-30, 410, 1230, -10}, {0, 400, 639, 187}},
+      {"left to bottom right, out at the bottom", {-10, 10, 700, 720}, {0, 20, 459, 479}},
+      {"left to bottom right, out at the right", {-30, 40, 1320, 490}, {0, 50, 639, 263}},
+      {"right to top left", {700, 200, -300, -800}, {639, 139, 500, 0}},
+      {"right to bottom left", {700, 100, -500, 1300}, {639, 161, 321, 479}},
+      {"top to bottom left", {300, -50, -300, 550}, {250, 0, 0, 250}},
+      {"top to bottom right", {200, -50, 900, 650}, {250, 0, 639, 389}},
+      {"bottom to top left", {300, 600, -500, -200}, {179, 479, 0, 300}},
+      {"bottom to top right", {400, 600, 1100, -100}, {521, 479, 639, 361}},
+      {"top left to bottom right, in at the left", {-200, -100, 700, 800}, {0, 100, 379, 479}},
+      {"top left to bottom right, in at the top", {-100, -200, 800, 700}, {100, 0, 579, 479}},
+      {"top right to bottom left, top to bottom", {800, -200, -200, 800}, {600, 0, 121, 479}},
+      {"top right to bottom left, right to left", {930, -10, -570, 490}, {639, 87, 0, 300}},
+  };
+  testing::TestMachine test;
+  test.open();
+  for (const Case& c : cases) {
+    for (const bool reverse : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (reverse ? ", the other way round" : ""));
+      const Ends cut = reverse ? reversed(c.cut) : c.cut;
+      const Clipped clipped = clip_and_draw(test, reverse ? reversed(c.segment) : c.segment);
+      EXPECT_TRUE(clipped.kept);
+      EXPECT_EQ(clipped.ends, cut);
+      // Drawn from edge to edge: both cut ends, one pixel a step of the longer axis.
+      EXPECT_TRUE(pixel_lit(test.machine->screen.surface, cut[0], cut[1]));
+      EXPECT_TRUE(pixel_lit(test.machine->screen.surface, cut[2], cut[3]));
+      EXPECT_EQ(clipped.lit, std::max(std::abs(cut[2] - cut[0]), std::abs(cut[3] - cut[1])) + 1);
+    }
+  }
+}
+
+// Both ends off the screen on sides that share no edge, the line passing a
+// corner on the outside, at least 7 pixels off it; or both beyond one edge.
+TEST(Clipping, SegmentsPassingTheScreenByAreDropped) {
+  struct Case {
+    const char* name;
+    Ends segment;
+  };
+  const Case cases[] = {
+      {"left to top", {-50, 20, 20, -50}},
+      {"left to bottom", {-40, 470, 10, 520}},
+      {"right to top", {660, 10, 630, -20}},
+      {"right to bottom", {660, 470, 630, 500}},
+      {"left to top right", {-50, 10, 700, -740}},
+      {"left to bottom right", {-50, 470, 700, 1220}},
+      {"right to top left", {660, 10, -100, -750}},
+      {"right to bottom left", {660, 470, -100, 1230}},
+      {"top to bottom left", {20, -50, -600, 570}},
+      {"top to bottom right", {620, -50, 1300, 630}},
+      {"bottom to top left", {20, 520, -600, -100}},
+      {"bottom to top right", {630, 500, 1300, -170}},
+      {"top left to bottom right, past the top right", {-100, -800, 1300, 600}},
+      {"top left to bottom right, past the bottom left", {-700, -100, 700, 1300}},
+      {"top right to bottom left, past the top left", {700, -800, -800, 700}},
+      {"top right to bottom left, past the bottom right", {1300, -100, -100, 1300}},
+      {"top left to top right", {-10, -10, 700, -5}},
+      {"top right to bottom right", {700, -10, 650, 600}},
+      {"bottom right to bottom left", {700, 500, -10, 600}},
+      {"bottom left to top left", {-10, 600, -20, -10}},
+  };
+  testing::TestMachine test;
+  test.open();
+  for (const Case& c : cases) {
+    for (const bool reverse : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (reverse ? ", the other way round" : ""));
+      const Clipped clipped = clip_and_draw(test, reverse ? reversed(c.segment) : c.segment);
+      EXPECT_FALSE(clipped.kept);
+      EXPECT_EQ(clipped.lit, 0);
     }
   }
 }
