@@ -4,6 +4,8 @@
 // pixels; erasing it leaves the screen black, and erasing it the other way
 // round does too wherever the two ways clip it alike. Where they may differ
 // (polvane386, see its segment.cpp), the difference is held to what it says.
+// A segment that passes well inside the screen is kept both ways round, and
+// drawn, wherever its ends lie.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -46,6 +48,29 @@ bool near_line(Point p, const Segment& line, std::int64_t num, std::int64_t den)
   if (major == 0) return p == line.from;
   const std::int64_t cross = (p.y - line.from.y) * dx - (p.x - line.from.x) * dy;
   return std::abs(cross) * den <= num * major;
+}
+
+// How far inside every edge a segment must pass to count as crossing the
+// screen: beyond the two pixels clipping may put an end off the line, so
+// rounding at an edge cannot make a clipper miss it.
+constexpr int kInsideMargin = 4;
+
+// Whether the segment meets the screen shrunk by kInsideMargin, decided
+// exactly from its end points: its box overlaps that rectangle and the
+// rectangle's corners do not all lie strictly on one side of its line.
+bool passes_well_inside(const Segment& s) {
+  const int left = kInsideMargin, right = kMaxX - kInsideMargin;
+  const int top = kInsideMargin, bottom = kMaxY - kInsideMargin;
+  if (std::max(s.from.x, s.to.x) < left || std::min(s.from.x, s.to.x) > right) return false;
+  if (std::max(s.from.y, s.to.y) < top || std::min(s.from.y, s.to.y) > bottom) return false;
+  const std::int64_t dx = s.to.x - s.from.x, dy = s.to.y - s.from.y;
+  int above = 0, below = 0;
+  for (const Point p : {Point{left, top}, Point{right, top}, Point{left, bottom}, Point{right, bottom}}) {
+    const std::int64_t cross = (p.y - s.from.y) * dx - (p.x - s.from.x) * dy;
+    if (cross > 0) ++above;
+    if (cross < 0) ++below;
+  }
+  return above < 4 && below < 4;
 }
 
 bool in_box(Point p, const Segment& s) {
@@ -212,10 +237,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (on_screen(s.from) && on_screen(s.to)) require(alike);
   if (!is_polvane386() && (on_screen(s.from) || on_screen(s.to))) require(alike);
   if (is_polvane386()) require_near_reverse(kept, clipped, kept_reverse, clipped_reverse);
+  const bool crosses = passes_well_inside(s);
+  if (crosses) require(kept && kept_reverse);
 
   polvane::Machine& machine = black_screen();
   draw(machine, s, kInk);
   check_drawn(machine, s, kept, clipped);
+  if (crosses) require(!all_black(machine));
   draw(machine, s, 0);
   require(all_black(machine));
 
