@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/program.h"
+#include "services/keyboard.h"
 #include "services/tone.h"
 #include "tests/support/machine_fixture.h"
 
@@ -12,6 +13,8 @@ namespace {
 
 using testing::expect_rows;
 using testing::is_polvane;
+using testing::lit_pixels;
+using testing::row_text;
 using testing::run_script;
 using testing::ShownRow;
 using testing::with_dialogue;
@@ -149,6 +152,54 @@ TEST(Break, WhereverItIsPressed) {
     ASSERT_FALSE(run.snapshots.empty());
     EXPECT_EQ(run.snapshots.front().name, expected.first_snapshot);
     EXPECT_TRUE(run.terminal_lines.empty());
+  }
+}
+
+// A break cannot interrupt an error report, which keeps its status. polvane
+// shows the report whole and the break key only answers its last question;
+// polvane386 has closed the screen and told the terminal without looking at
+// the keys.
+TEST(Break, DuringAnErrorReport) {
+  struct Case {
+    const char* name;
+    bool waiting_as_it_begins;  // else pressed at the report's last question
+  };
+  for (const Case c : {Case{"taken just before the report", true}, Case{"pressed at its last question", false}}) {
+    SCOPED_TRACE(c.name);
+    testing::TestMachine test;
+    test.open();
+    test.platform.driver = [&](HeadlessMoment moment) {
+      if (moment != HeadlessMoment::blocked) return;
+      if (c.waiting_as_it_begins)
+        test.platform.type_text("k");
+      else
+        test.platform.inject({KeyEventKind::break_request, 0, 0});
+    };
+    if (c.waiting_as_it_begins) {
+      test.platform.inject({KeyEventKind::break_request, 0, 0});
+      take_key_events(*test.machine);
+    }
+    const int status = test.exit_status_of([&] {
+      error_stop(*test.machine, ErrorNumber::subscript_out_of_range, ErrorPlace::allocating_polyline);
+    });
+    EXPECT_EQ(status, 9);
+    EXPECT_FALSE(test.platform.screen_open());
+    EXPECT_TRUE(test.platform.notes().empty());
+    const Surface& screen = test.machine->screen.surface;
+    if (is_polvane()) {
+      const std::vector<std::string> rows = {"", "Subscript out of range in building the polyline", "",
+                                             "Hit any key to return to system", ""};
+      for (std::size_t row = 0; row < rows.size(); ++row)
+        EXPECT_EQ(row_text(screen, static_cast<int>(row) + 1), rows[row]) << "row " << row + 1;
+      // It waited once: what ended it was the answer to its last question.
+      EXPECT_EQ(test.platform.blocks(), 1u);
+      EXPECT_FALSE(test.platform.events_pending());
+      EXPECT_TRUE(test.platform.terminal_lines().empty());
+    } else {
+      EXPECT_EQ(lit_pixels(screen), 0);
+      EXPECT_EQ(test.platform.blocks(), 0u);
+      EXPECT_EQ(test.platform.terminal_lines(), (std::vector<std::string>{"", "Error 9 at pgm-ctr: 757"}));
+    }
   }
 }
 
