@@ -12,9 +12,9 @@ enum class Option { fullscreen, scale, pace, help, version };
 enum class Value { none, required };
 
 // Every option once: the parser and the help are both made from this table.
-struct OptionSpec {
+struct KnownOption {
   std::string_view name;  // without the leading "--"
-  Option option;
+  Option id;
   Value value;
   std::string_view value_name;
   std::string_view help;
@@ -22,7 +22,7 @@ struct OptionSpec {
 
 static_assert(kLargestScale == 8, "the help for --scale names the largest scale");
 static_assert(kLargestPace == 100'000, "the help for --pace names the largest pace");
-constexpr OptionSpec kOptions[] = {
+constexpr KnownOption kOptions[] = {
     {"fullscreen", Option::fullscreen, Value::none, "", "start fullscreen"},
     {"scale", Option::scale, Value::required, "N",
      "open the window at N times 640 x 480 (N from 1 to 8);\n"
@@ -37,13 +37,13 @@ constexpr OptionSpec kOptions[] = {
 constexpr std::string_view kHelpIndent = "                  ";
 
 // The option `name` names in full, or as a prefix of exactly one option.
-const OptionSpec* find_option(std::string_view name) {
-  const OptionSpec* found = nullptr;
+const KnownOption* find_option(std::string_view name) {
+  const KnownOption* found = nullptr;
   int prefix_of = 0;
-  for (const OptionSpec& spec : kOptions) {
-    if (spec.name == name) return &spec;
-    if (spec.name.starts_with(name)) {
-      found = &spec;
+  for (const KnownOption& option : kOptions) {
+    if (option.name == name) return &option;
+    if (option.name.starts_with(name)) {
+      found = &option;
       ++prefix_of;
     }
   }
@@ -101,14 +101,14 @@ CommandLine parse_command_line(std::string_view program, int argc, const char* c
     if (!argument.starts_with("--")) return usage_error(program, "unrecognized option " + quoted(argument));
     const std::string_view written = argument.substr(2);
     const std::size_t equals = written.find('=');
-    const OptionSpec* spec = find_option(written.substr(0, equals));
-    if (spec == nullptr) return usage_error(program, "unrecognized option " + quoted(argument));
-    const std::string option_name = "--" + std::string(spec->name);
+    const KnownOption* option = find_option(written.substr(0, equals));
+    if (option == nullptr) return usage_error(program, "unrecognized option " + quoted(argument));
+    const std::string option_name = "--" + std::string(option->name);
     std::string_view value;
-    if (spec->value == Value::none && equals != std::string_view::npos) {
+    if (option->value == Value::none && equals != std::string_view::npos) {
       return usage_error(program, "option " + quoted(option_name) + " doesn't allow an argument");
     }
-    if (spec->value == Value::required) {
+    if (option->value == Value::required) {
       if (equals != std::string_view::npos) {
         value = written.substr(equals + 1);
       } else if (i + 1 < argc) {
@@ -117,7 +117,7 @@ CommandLine parse_command_line(std::string_view program, int argc, const char* c
         return usage_error(program, "option " + quoted(option_name) + " requires an argument");
       }
     }
-    switch (spec->option) {
+    switch (option->id) {
       case Option::fullscreen: result.window.fullscreen = true; break;
       case Option::scale: {
         const std::optional<int> scale = parse_scale(value);
@@ -148,10 +148,10 @@ std::string usage_text(std::string_view program) {
       "live, by repeated neighbour averaging.\n"
       "\n"
       "Options:\n";
-  for (const OptionSpec& spec : kOptions) {
-    std::string left = "--" + std::string(spec.name);
-    if (!spec.value_name.empty()) left += " " + std::string(spec.value_name);
-    append_entry(text, left, spec.help);
+  for (const KnownOption& option : kOptions) {
+    std::string left = "--" + std::string(option.name);
+    if (!option.value_name.empty()) left += " " + std::string(option.value_name);
+    append_entry(text, left, option.help);
   }
   text += "\nIn the window:\n";
   append_entry(text, "Alt+Enter", "switch between window and fullscreen");
