@@ -10,6 +10,8 @@
 #                                       the web pages in headless Chromium, each fuzz target briefly,
 #                                       and the Debian package (lintian, installed, run and purged)
 #   ./dev.sh check                      only the tests, in the normal build
+#   ./dev.sh format [check]             rewrite the C++ files as .clang-format says (or only list
+#                                       those that differ, failing if any do)
 #   ./dev.sh deb                        build the Debian package, polvane_VERSION_ARCH.deb, here
 #   ./dev.sh build [CMAKE-OPTIONS...]   build only (BUILD_DIR=... for another folder, -D... to configure it)
 #   ./dev.sh golden                     build and write the golden replays' expected files anew
@@ -32,7 +34,7 @@ self=./${0##*/}
 BUILD_DIR=${BUILD_DIR:-build}
 PACKAGES=(build-essential cmake pkg-config libsdl2-dev libx11-dev libxfixes-dev libpng-dev libgif-dev zlib1g-dev
           librsvg2-bin libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-utils openbox imagemagick procps
-          clang libclang-rt-dev libwayland-dev weston xwayland)
+          clang libclang-rt-dev clang-format libwayland-dev weston xwayland)
 
 install_missing_packages() {
   local missing=()
@@ -83,6 +85,7 @@ command=${1:-}
 # Each command's words are checked before anything is installed or built.
 case "$command" in
   test|check|deb|golden|sanitize|tsan) [ $# -eq 1 ] || refuse "$command" ;;
+  format) [ $# -eq 1 ] || { [ $# -eq 2 ] && [ "$2" = check ]; } || refuse format ;;
   fuzz|soak|idle) [ $# -eq 1 ] || { [ $# -eq 2 ] && whole_number "$2"; } || refuse "$command" ;;
   run) case ${2:-} in ''|polvane|polvane386|-*) ;; *) refuse run ;; esac ;;
   web)
@@ -105,6 +108,7 @@ case "$command" in
     exec "$BUILD_DIR/bin/$program" "${@:2}"
     ;;
   test)
+    "$self" format check
     "$self" check
     build_deb
     tests/tools/package_test.sh "$deb"
@@ -112,6 +116,25 @@ case "$command" in
     "$self" tsan
     "$self" web test
     "$self" fuzz 20
+    ;;
+  format)
+    install_missing_packages
+    # The code's own folders: nothing generated lies there but the font's table, kept formatted too.
+    mapfile -t sources < <(find app services platform tools tests bench -name '*.cpp' -o -name '*.h' | sort)
+    if [ "${2:-}" != check ]; then
+      clang-format -i "${sources[@]}"
+      exit 0
+    fi
+    differ=()
+    for source in "${sources[@]}"; do
+      clang-format --dry-run --Werror "$source" >/dev/null 2>&1 || differ+=("$source")
+    done
+    if [ ${#differ[@]} -ne 0 ]; then
+      printf 'dev.sh: not as .clang-format says (./dev.sh format rewrites them):\n' >&2
+      printf '  %s\n' "${differ[@]}" >&2
+      exit 1
+    fi
+    echo "dev.sh: ${#sources[@]} C++ files, all as .clang-format says"
     ;;
   check)
     build

@@ -51,6 +51,8 @@ deb x|deb
 golden all|golden
 sanitize x|sanitize
 tsan x|tsan
+format now|format [check]
+format check twice|format [check]
 fuzz soon|fuzz [SECONDS]
 fuzz 0|fuzz [SECONDS]
 soak 10 20|soak [ROUNDS]
