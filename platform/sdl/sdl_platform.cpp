@@ -25,7 +25,6 @@ namespace {
 // A note's device stays open this long after the note, so a run of beeps
 // opens it once.
 constexpr std::int64_t kAudioLingerUs = 1'000'000;
-constexpr std::int64_t kNever = std::numeric_limits<std::int64_t>::max();
 
 std::int64_t local_time_of_day_us() {
   timespec now{};
@@ -328,7 +327,7 @@ bool SdlPlatform::sleep_for_news(std::int64_t wake_us, WakeOn until) {
     if (until == WakeOn::window_shown) return !shared_->window_hidden.load(std::memory_order_relaxed);
     return surface_changed() && shared_->frame_wanted.load(std::memory_order_relaxed);
   };
-  if (wake_us == kNever) {
+  if (wake_us == kNoDeadline) {
     shared_->program_wakes.wait(hold, news);
   } else {
     shared_->program_wakes.wait_until(hold, steady_time(wake_us), news);
@@ -384,7 +383,7 @@ void SdlPlatform::note_empty_poll() {
   if (audio_.device != 0) close_audio_once_quiet(steady_us());
   // Nothing can be seen and no key can come while the window is minimised.
   while (shared_->window_hidden.load(std::memory_order_acquire)) {
-    if (sleep_for_news(kNever, WakeOn::window_shown)) return;
+    if (sleep_for_news(kNoDeadline, WakeOn::window_shown)) return;
     close_audio_once_quiet(steady_us());
   }
   if (pass_clock_.pace > 0) wait_for_next_pass();
@@ -401,7 +400,7 @@ void SdlPlatform::wait_for_next_pass() {
 }
 
 void SdlPlatform::wait_for_key_event(std::int64_t deadline_us) {
-  const std::int64_t deadline = deadline_us == kNoDeadline ? kNever : deadline_us - start_local_us_ + start_steady_us_;
+  const std::int64_t deadline = deadline_us == kNoDeadline ? kNoDeadline : deadline_us - start_local_us_ + start_steady_us_;
   for (;;) {
     offer_frame();
     const std::int64_t now = steady_us();
