@@ -7,7 +7,7 @@
 namespace polvane {
 
 double time_of_day(Machine& machine) {
-  static const Extended kSecondsPerTick = extended_from_double(0.05492549321979919);
+  static const Extended kSecondsPerTick = extended_from_double(kTicksDivisor / kTimerInputHz);
   const auto ticks = static_cast<std::uint64_t>(ticks_since_midnight(machine.platform.now_us()));
   return to_double(extended_multiply(extended_from_integer(ticks), kSecondsPerTick));
 }
