@@ -58,7 +58,6 @@ class HeadlessPlatform final : public Platform {
 
   // What happened, for tests: the notes and console lines only when no
   // listener above takes them.
-  const Surface* surface() const { return surface_; }
   bool screen_open() const { return screen_open_; }
   std::int64_t clock_us() const { return clock_us_; }
   const std::vector<RecordedNote>& notes() const { return notes_; }
