@@ -5,8 +5,7 @@
 #include <cmath>
 
 #include "services/clock.h"
-#include "services/notes.h"
-#include "services/stop.h"
+#include "services/common/one_note.h"
 
 namespace polvane {
 namespace {
@@ -18,10 +17,7 @@ constexpr double kPlayerTicksPerUnit = 1.5;
 }  // namespace
 
 void play_notes(Machine& machine, std::string_view notes) {
-  const auto parsed = parse_notes(notes);
-  if (!parsed || parsed->size() != 1)
-    error_stop(machine, ErrorNumber::illegal_function_call, ErrorPlace::playing_notes);
-  const NoteToPlay& note = parsed->front();
+  const NoteToPlay note = the_one_note(machine, notes);
   const int scale = 1 << (6 - note.octave);
   const int pitch_hz = (2 * kOctaveSixHz[note.pitch] + scale) / (2 * scale);  // halves up
   const int divisor = static_cast<int>(kTimerInputHz) / pitch_hz;

@@ -3,8 +3,7 @@
 #include "services/tone.h"
 
 #include "services/clock.h"
-#include "services/notes.h"
-#include "services/stop.h"
+#include "services/common/one_note.h"
 
 namespace polvane {
 namespace {
@@ -18,10 +17,7 @@ constexpr int kToneTicksAfterReturn = 10;
 }  // namespace
 
 void play_notes(Machine& machine, std::string_view notes) {
-  const auto parsed = parse_notes(notes);
-  if (!parsed || parsed->size() != 1)
-    error_stop(machine, ErrorNumber::illegal_function_call, ErrorPlace::playing_notes);
-  const NoteToPlay& note = parsed->front();
+  const NoteToPlay note = the_one_note(machine, notes);
   const int divisor = kOctaveZeroDivisors[note.pitch] >> note.octave;
   const int note_ticks = kWholeNoteTicksAtTempoOne / kTempo / note.length;
   const int rest_ticks = note_ticks / 8;
