@@ -1,9 +1,10 @@
 // Any signed 16-bit end points into draw_segment. Every pixel it sets lies
-// on the screen, inside the segment's bounding box and near the line through
-// the end points; a segment wholly on the screen sets max(|dx|, |dy|) + 1
-// pixels; erasing it leaves the screen black, and erasing it the other way
-// round does too wherever the two ways clip it alike. Where they may differ
-// (polvane386, see its segment.cpp), the difference is held to what it says.
+// on the screen, inside the segment's bounding box (polvane386: give or take
+// a pixel along the line) and near the line through the end points; a
+// segment wholly on the screen sets max(|dx|, |dy|) + 1 pixels; erasing it
+// leaves the screen black, and erasing it the other way round does too
+// wherever the two ways clip it alike. Where they may differ (polvane386,
+// see its segment.cpp), the difference is held to what it says.
 // A segment that passes well inside the screen is kept both ways round, and
 // drawn, wherever its ends lie.
 #include <algorithm>
@@ -73,9 +74,9 @@ bool passes_well_inside(const Segment& s) {
   return above < 4 && below < 4;
 }
 
-bool in_box(Point p, const Segment& s) {
-  return p.x >= std::min(s.from.x, s.to.x) && p.x <= std::max(s.from.x, s.to.x) && p.y >= std::min(s.from.y, s.to.y) &&
-         p.y <= std::max(s.from.y, s.to.y);
+bool in_box(Point p, const Segment& s, int grow_x = 0, int grow_y = 0) {
+  return p.x >= std::min(s.from.x, s.to.x) - grow_x && p.x <= std::max(s.from.x, s.to.x) + grow_x &&
+         p.y >= std::min(s.from.y, s.to.y) - grow_y && p.y <= std::max(s.from.y, s.to.y) + grow_y;
 }
 
 struct Tolerance {
@@ -83,6 +84,16 @@ struct Tolerance {
 };
 
 bool is_polvane386() { return polvane::this_program() == polvane::Program::polvane386; }
+
+// Where a clipped end, and so any pixel drawn, may lie. polvane386 works a
+// crossing out from the intercept in single precision; on a nearly upright or
+// flat line its rounding can carry an end a pixel past the other end, along
+// the line. Across it the box holds.
+bool in_reach(Point p, const Segment& s) {
+  if (!is_polvane386()) return in_box(p, s);
+  const bool steep = std::abs(s.to.y - s.from.y) > std::abs(s.to.x - s.from.x);
+  return in_box(p, s, steep ? 0 : 1, steep ? 1 : 0);
+}
 
 // How far the rasteriser may put a pixel off the line through its ends:
 // polvane steps the minor coordinate once its fraction reaches a quarter,
@@ -125,7 +136,7 @@ bool clip_checked(const Segment& s, Segment& clipped) {
   clipped = s;
   if (!polvane::clip_segment(clipped.from.x, clipped.from.y, clipped.to.x, clipped.to.y)) return false;
   for (const auto& [end, was] : {std::pair{clipped.from, s.from}, std::pair{clipped.to, s.to}}) {
-    require(on_screen(end) && in_box(end, s));
+    require(on_screen(end) && in_reach(end, s));
     if (on_screen(was)) require(end == was);  // an end on the screen stays
     const Tolerance t = end_tolerance(s, was);
     require(near_line(end, s, t.num, t.den));
@@ -205,7 +216,7 @@ void check_drawn(const polvane::Machine& machine, const Segment& s, bool kept, c
   const Tolerance whole{raster.num * end.den + end.num * raster.den, raster.den * end.den};
   std::int64_t count = 0;
   each_lit(machine.screen.surface, [&](Point p, std::uint8_t pixel) {
-    require(kept && pixel == kInk && in_box(p, s) && in_box(p, clipped));
+    require(kept && pixel == kInk && in_reach(p, s) && in_box(p, clipped));
     require(near_line(p, clipped, raster.num, raster.den));
     require(near_line(p, s, whole.num, whole.den));
     ++count;
