@@ -3,8 +3,9 @@
 #include <charconv>
 #include <optional>
 
-#include "platform/shared/code_page_437.h"
 #include "platform/pc_keys.h"
+#include "platform/shared/code_page_437.h"
+#include "platform/shared/utf8.h"
 
 namespace polvane {
 namespace {
@@ -243,24 +244,8 @@ KeyEvent translate_key_down(HostKey key, HostModifiers modifiers) {
 std::vector<KeyEvent> translate_text(std::string_view utf8) {
   std::vector<KeyEvent> keys;
   std::size_t at = 0;
-  const auto byte = [&](std::size_t index) { return static_cast<unsigned char>(utf8[index]); };
   while (at < utf8.size()) {
-    char32_t value = byte(at);
-    int extra = 0;
-    if (value >= 0xF0) {
-      extra = 3;
-      value &= 0x07u;
-    } else if (value >= 0xE0) {
-      extra = 2;
-      value &= 0x0Fu;
-    } else if (value >= 0xC0) {
-      extra = 1;
-      value &= 0x1Fu;
-    }
-    ++at;
-    for (int i = 0; i < extra && at < utf8.size() && (byte(at) & 0xC0u) == 0x80u; ++i, ++at) {
-      value = (value << 6) | (byte(at) & 0x3Fu);
-    }
+    const char32_t value = *read_utf8(utf8, at, Utf8Reading::lenient);
     if (value < 0x80) {
       if (value >= 0x20 && value != 0x7F) keys.push_back(character(static_cast<std::uint8_t>(value)));
     } else if (const auto code = unicode_to_code_page_437(value)) {

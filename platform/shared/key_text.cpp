@@ -4,8 +4,9 @@
 #include <map>
 #include <string>
 
-#include "platform/shared/code_page_437.h"
 #include "platform/pc_keys.h"
+#include "platform/shared/code_page_437.h"
+#include "platform/shared/utf8.h"
 
 namespace polvane {
 namespace {
@@ -56,34 +57,6 @@ const std::map<std::string, KeyEvent, std::less<>>& named_keys() {
   return table;
 }
 
-// One UTF-8 character from `text` at `at`, or nothing if the bytes are not one.
-std::optional<char32_t> decode_utf8(std::string_view text, std::size_t& at) {
-  const auto lead = static_cast<unsigned char>(text[at]);
-  int extra = 0;
-  char32_t value = 0;
-  if (lead < 0x80)
-    value = lead;
-  else if ((lead & 0xE0u) == 0xC0u) {
-    extra = 1;
-    value = lead & 0x1Fu;
-  } else if ((lead & 0xF0u) == 0xE0u) {
-    extra = 2;
-    value = lead & 0x0Fu;
-  } else if ((lead & 0xF8u) == 0xF0u) {
-    extra = 3;
-    value = lead & 0x07u;
-  } else
-    return std::nullopt;
-  if (at + static_cast<std::size_t>(extra) >= text.size()) return std::nullopt;
-  for (int i = 1; i <= extra; ++i) {
-    const auto next = static_cast<unsigned char>(text[at + static_cast<std::size_t>(i)]);
-    if ((next & 0xC0u) != 0x80u) return std::nullopt;
-    value = (value << 6) | (next & 0x3Fu);
-  }
-  at += static_cast<std::size_t>(extra) + 1;
-  return value;
-}
-
 }  // namespace
 
 std::optional<KeyEvent> read_key_at(std::string_view text, std::size_t& at, std::string& error) {
@@ -108,7 +81,7 @@ std::optional<KeyEvent> read_key_at(std::string_view text, std::size_t& at, std:
     at = close + 1;
     return key;
   }
-  const std::optional<char32_t> character = decode_utf8(text, at);
+  const std::optional<char32_t> character = read_utf8(text, at, Utf8Reading::strict);
   const std::optional<std::uint8_t> code =
       !character ? std::nullopt
                  : (*character < 0x80 ? std::optional<std::uint8_t>(static_cast<std::uint8_t>(*character))
