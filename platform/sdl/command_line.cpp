@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <optional>
+#include <vector>
 
 #include "platform/shared/pace.h"
 
@@ -17,22 +18,25 @@ struct KnownOption {
   Option id;
   Value value;
   std::string_view value_name;
-  std::string_view help;
+  std::string help;
 };
 
-static_assert(kLargestScale == 8, "the help for --scale names the largest scale");
-static_assert(kLargestPace == 100'000, "the help for --pace names the largest pace");
-constexpr KnownOption kOptions[] = {
-    {"fullscreen", Option::fullscreen, Value::none, "", "start fullscreen"},
-    {"scale", Option::scale, Value::required, "N",
-     "open the window at N times 640 x 480 (N from 1 to 8);\n"
-     "without it, at twice the size where the desktop has room"},
-    {"pace", Option::pace, Value::required, "P",
-     "at most P passes a second (1 to 100000), to watch small\n"
-     "polylines straighten; max, the default: as fast as it goes"},
-    {"help", Option::help, Value::none, "", "show this help and exit"},
-    {"version", Option::version, Value::none, "", "show the name and version and exit"},
-};
+const std::vector<KnownOption>& known_options() {
+  static const std::vector<KnownOption> options = {
+      {"fullscreen", Option::fullscreen, Value::none, "", "start fullscreen"},
+      {"scale", Option::scale, Value::required, "N",
+       "open the window at N times 640 x 480 (N from 1 to " + std::to_string(kLargestScale) +
+           ");\n"
+           "without it, at twice the size where the desktop has room"},
+      {"pace", Option::pace, Value::required, "P",
+       "at most P passes a second (" + pace_range_text() +
+           "), to watch small\n"
+           "polylines straighten; max, the default: as fast as it goes"},
+      {"help", Option::help, Value::none, "", "show this help and exit"},
+      {"version", Option::version, Value::none, "", "show the name and version and exit"},
+  };
+  return options;
+}
 
 constexpr std::string_view kHelpIndent = "                  ";
 
@@ -40,7 +44,7 @@ constexpr std::string_view kHelpIndent = "                  ";
 const KnownOption* find_option(std::string_view name) {
   const KnownOption* found = nullptr;
   int prefix_of = 0;
-  for (const KnownOption& option : kOptions) {
+  for (const KnownOption& option : known_options()) {
     if (option.name == name) return &option;
     if (option.name.starts_with(name)) {
       found = &option;
@@ -129,7 +133,7 @@ CommandLine parse_command_line(std::string_view program, int argc, const char* c
       }
       case Option::pace: {
         const std::optional<int> pace = parse_pace(value);
-        if (!pace) return usage_error(program, option_name + " takes max or passes a second, 1 to 100000");
+        if (!pace) return usage_error(program, option_name + " takes max or passes a second, " + pace_range_text());
         result.window.pace = *pace;
         break;
       }
@@ -148,7 +152,7 @@ std::string usage_text(std::string_view program) {
       "live, by repeated neighbour averaging.\n"
       "\n"
       "Options:\n";
-  for (const KnownOption& option : kOptions) {
+  for (const KnownOption& option : known_options()) {
     std::string left = "--" + std::string(option.name);
     if (!option.value_name.empty()) left += " " + std::string(option.value_name);
     append_entry(text, left, option.help);

@@ -13,6 +13,8 @@ std::optional<int> parse_pace(std::string_view text) {
   return pace;
 }
 
+std::string pace_range_text() { return "1 to " + std::to_string(kLargestPace); }
+
 std::int64_t next_pass_due_us(PassClock& clock, std::int64_t now_us) {
   const std::int64_t period_us = (1'000'000 + clock.pace / 2) / clock.pace;
   // The pass just made began no later than now: the next waits a whole period from here,

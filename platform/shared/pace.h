@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace polvane {
@@ -13,6 +14,9 @@ inline constexpr int kLargestPace = 100'000;
 
 // "max" is 0, as fast as the machine allows; else passes a second, 1 to kLargestPace.
 std::optional<int> parse_pace(std::string_view text);
+
+// The paces that are a number, as the help and the refusals name them: "1 to 100000".
+std::string pace_range_text();
 
 // When each pass may begin, at most `pace` a second.
 struct PassClock {

@@ -13,33 +13,39 @@
 #include <string>
 #include <vector>
 
+#include "platform/shared/pace.h"
 #include "tools/headless/usage.h"
 
 namespace {
 
-constexpr char kHelp[] =
-    "Runs polvane or polvane386 on a machine in memory, with a virtual clock and keys\n"
-    "from a script, and writes the pictures the script asks for, a log of what\n"
-    "happened and, if asked, a movie. The same script gives the same files.\n"
-    "\n"
-    "Options:\n"
-    "  --program NAME    the program to run, polvane or polvane386; required\n"
-    "  --time SECONDS    the time of day the clock starts at (default 43200, noon)\n"
-    "  --script FILE     the script: one step a line\n"
-    "  --keys TEXT       the script of the two steps wait and keys TEXT\n"
-    "  --out DIR         the folder the files go to (default the current one)\n"
-    "  --limit SECONDS   the virtual time the run may take (default 3600)\n"
-    "  --pace P          at most P passes a second of virtual time, 1 to 100000;\n"
-    "                    max, the default: the passes take only their own time\n"
-    "  --movie FILE.gif  records the run as an animated GIF\n"
-    "  --movie-fps F     frames a second in the passes, 1 to 100 (default 25)\n"
-    "  --movie-passes P  passes between two frames in the passes (default 1)\n"
-    "  --help            show this help and exit\n"
-    "  --version         show the name and version and exit\n"
-    "\n"
-    "Steps: keys TEXT, burst TEXT, wait, passes N, advance SECONDS, snap NAME.\n"
-    "In DIR: NAME.png and NAME.txt for each snap, final.png, final.txt, events.log.\n"
-    "See polvane-headless(1).\n";
+// What follows the usage line; the paces are the recorder's own.
+std::string help_text() {
+  return std::string(
+             "Runs polvane or polvane386 on a machine in memory, with a virtual clock and keys\n"
+             "from a script, and writes the pictures the script asks for, a log of what\n"
+             "happened and, if asked, a movie. The same script gives the same files.\n"
+             "\n"
+             "Options:\n"
+             "  --program NAME    the program to run, polvane or polvane386; required\n"
+             "  --time SECONDS    the time of day the clock starts at (default 43200, noon)\n"
+             "  --script FILE     the script: one step a line\n"
+             "  --keys TEXT       the script of the two steps wait and keys TEXT\n"
+             "  --out DIR         the folder the files go to (default the current one)\n"
+             "  --limit SECONDS   the virtual time the run may take (default 3600)\n"
+             "  --pace P          at most P passes a second of virtual time, ") +
+         polvane::pace_range_text() +
+         ";\n"
+         "                    max, the default: the passes take only their own time\n"
+         "  --movie FILE.gif  records the run as an animated GIF\n"
+         "  --movie-fps F     frames a second in the passes, 1 to 100 (default 25)\n"
+         "  --movie-passes P  passes between two frames in the passes (default 1)\n"
+         "  --help            show this help and exit\n"
+         "  --version         show the name and version and exit\n"
+         "\n"
+         "Steps: keys TEXT, burst TEXT, wait, passes N, advance SECONDS, snap NAME.\n"
+         "In DIR: NAME.png and NAME.txt for each snap, final.png, final.txt, events.log.\n"
+         "See polvane-headless(1).\n";
+}
 
 }  // namespace
 
@@ -49,7 +55,7 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; i += 2) {
     if (std::strcmp(argv[i], "--help") == 0) {
       std::fputs(polvane::kRecorderUsage, stdout);
-      std::fputs(kHelp, stdout);
+      std::fputs(help_text().c_str(), stdout);
       return 0;
     }
     if (std::strcmp(argv[i], "--version") == 0) {

@@ -168,7 +168,7 @@ std::string read_option(Option option, const std::string& value, Call& call) {
       break;
     case Option::pace: {
       const std::optional<int> passes_a_second = polvane::parse_pace(value);
-      if (!passes_a_second) return "--pace takes max or passes a second, 1 to 100000";
+      if (!passes_a_second) return "--pace takes max or passes a second, " + polvane::pace_range_text();
       call.options.pace = *passes_a_second;
       call.pace.passes_in_run_time = call.options.pace > 0;
       break;

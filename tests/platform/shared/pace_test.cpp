@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace polvane {
@@ -33,6 +35,26 @@ TEST(Pace, EveryPassTakesAtLeastAPeriod) {
       {"a long stall", {5'000'000, 5'100'000, 9'000'000}, {5'100'000, 5'200'000, 9'100'000}},
   };
   for (const Case& c : cases) EXPECT_EQ(dues_at(10, c.polls_us), c.dues_us) << c.name;
+}
+
+// The help and the refusals name the paces parse_pace takes, and no others.
+TEST(Pace, TheRangeNamedIsTheRangeTaken) {
+  const std::string range = pace_range_text();
+  ASSERT_TRUE(range.starts_with("1 to ")) << range;
+  const std::string largest = range.substr(5);
+  const int after_largest = std::stoi(largest) + 1;
+  struct Case {
+    std::string text;
+    std::optional<int> pace;
+  };
+  const Case cases[] = {
+      {"max", 0},
+      {"1", 1},
+      {largest, after_largest - 1},
+      {"0", std::nullopt},
+      {std::to_string(after_largest), std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(parse_pace(c.text), c.pace) << c.text;
 }
 
 }  // namespace
