@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/shared/speaker.h"
+
 namespace polvane {
 namespace {
 
 constexpr int kSampleRate = 48'000;
-constexpr double kAmplitude = 0.25;
-constexpr double kRampSeconds = 0.003;  // a few milliseconds: no click, still a crisp PC beep
 
 void fill(void* user_data, Uint8* stream, int length) {
   auto* voice = static_cast<Voice*>(user_data);
@@ -31,7 +31,7 @@ void render_square_wave(Voice& voice, float* samples, int count) {
             ? 1.0
             : std::min({1.0, static_cast<double>(from_start + 1) / static_cast<double>(voice.ramp_samples),
                         static_cast<double>(from_end) / static_cast<double>(voice.ramp_samples)});
-    samples[i] = static_cast<float>((voice.phase < 0.5 ? kAmplitude : -kAmplitude) * ramp);
+    samples[i] = static_cast<float>((voice.phase < 0.5 ? kSpeakerAmplitude : -kSpeakerAmplitude) * ramp);
     voice.phase += voice.phase_step;  // the exact frequency: the period need not be a whole number of samples
     voice.phase -= std::floor(voice.phase);
     ++voice.played;
@@ -84,7 +84,7 @@ void play_square_wave(SdlAudio& audio, double freq_hz, double tone_us, double re
   voice.phase_step = freq_hz / rate;
   voice.tone_samples = std::llround(tone_us * rate / 1e6);
   voice.rest_samples = std::llround(rest_us * rate / 1e6);
-  voice.ramp_samples = std::llround(kRampSeconds * rate);
+  voice.ramp_samples = std::llround(kSpeakerRampSeconds * rate);
   voice.played = 0;
   SDL_UnlockAudioDevice(audio.device);
   SDL_PauseAudioDevice(audio.device, 0);

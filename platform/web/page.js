@@ -49,6 +49,12 @@ window.polvane = (function () {
   // ---- What the program calls (through web_platform.cpp) ----
 
   page.present = (rgba, width, height) => {
+    // The canvas takes the program's size; the page's own is only for the time before its first picture.
+    if (screen.width !== width || screen.height !== height) {
+      screen.width = width;
+      screen.height = height;
+      fit();
+    }
     // putImageData copies, so the program's own memory can be shown without a copy of ours.
     context2d.putImageData(new ImageData(rgba, width, height), 0, 0);
   };
@@ -72,19 +78,19 @@ window.polvane = (function () {
   // A key event arrived, or the page was shown again: the sleeping program goes on once the handler is over.
   page.wake = () => { if (waking) { const done = waking; runSoon(done); } };
 
-  page.playNote = (freq_hz, tone_s, rest_s) => {
+  // The program says how loud, and how long the fades in and out are.
+  page.playNote = (freq_hz, tone_s, rest_s, amplitude, ramp_s) => {
     if (!page.audio) return;
     const ctx = page.audio.context;
     const start = ctx.currentTime;
-    const ramp = 0.003;  // a few milliseconds: no click, still a crisp PC beep
-    page.stopSound();
+    page.stopSound(ramp_s);
     const oscillator = ctx.createOscillator();
     oscillator.type = "square";
     oscillator.frequency.value = freq_hz;
     const gain = ctx.createGain();
     gain.gain.setValueAtTime(0, start);
-    gain.gain.linearRampToValueAtTime(0.25, start + ramp);
-    gain.gain.setValueAtTime(0.25, Math.max(start + ramp, start + tone_s - ramp));
+    gain.gain.linearRampToValueAtTime(amplitude, start + ramp_s);
+    gain.gain.setValueAtTime(amplitude, Math.max(start + ramp_s, start + tone_s - ramp_s));
     gain.gain.linearRampToValueAtTime(0, start + tone_s);
     oscillator.connect(gain);
     gain.connect(page.audio.output);
@@ -93,13 +99,13 @@ window.polvane = (function () {
     voice = {oscillator, gain};
   };
 
-  page.stopSound = () => {
+  page.stopSound = (ramp_s) => {
     if (!voice) return;
     const now = page.audio.context.currentTime;
     voice.gain.gain.cancelScheduledValues(now);
     voice.gain.gain.setValueAtTime(voice.gain.gain.value, now);
-    voice.gain.gain.linearRampToValueAtTime(0, now + 0.003);
-    voice.oscillator.stop(now + 0.003);
+    voice.gain.gain.linearRampToValueAtTime(0, now + ramp_s);
+    voice.oscillator.stop(now + ramp_s);
     voice = null;
   };
 
@@ -163,13 +169,13 @@ window.polvane = (function () {
     const frame = element("frame");
     const ratio = window.devicePixelRatio || 1;
     const width = frame.clientWidth * ratio, height = frame.clientHeight * ratio;
-    let scale = Math.floor(Math.min(width / 640, height / 480));
-    if (scale < 1) scale = Math.min(width / 640, height / 480);
+    let scale = Math.floor(Math.min(width / screen.width, height / screen.height));
+    if (scale < 1) scale = Math.min(width / screen.width, height / screen.height);
     const box = frame.getBoundingClientRect();
-    const left = Math.round(box.left * ratio + (width - 640 * scale) / 2) - box.left * ratio;
-    const top = Math.round(box.top * ratio + (height - 480 * scale) / 2) - box.top * ratio;
-    screen.style.width = 640 * scale / ratio + "px";
-    screen.style.height = 480 * scale / ratio + "px";
+    const left = Math.round(box.left * ratio + (width - screen.width * scale) / 2) - box.left * ratio;
+    const top = Math.round(box.top * ratio + (height - screen.height * scale) / 2) - box.top * ratio;
+    screen.style.width = screen.width * scale / ratio + "px";
+    screen.style.height = screen.height * scale / ratio + "px";
     screen.style.left = Math.max(0, left) / ratio + "px";
     screen.style.top = Math.max(0, top) / ratio + "px";
   };
@@ -257,7 +263,8 @@ window.polvane = (function () {
     const query = new URLSearchParams(location.search);
     if (query.has("pace")) {
       const pace = Module.ccall("polvane_parse_pace", "number", ["string"], [query.get("pace")]);
-      if (pace < 0) link.problems.push(`?pace=${query.get("pace")} is no pace (1 to 100000 passes a second, or max): full speed`);
+      const range = Module.ccall("polvane_pace_range", "string", [], []);
+      if (pace < 0) link.problems.push(`?pace=${query.get("pace")} is no pace (${range} passes a second, or max): full speed`);
       else link.pace = pace;
     }
     if (query.has("keys")) {
@@ -400,7 +407,7 @@ window.polvane = (function () {
     screen = element("screen");
     context2d = screen.getContext("2d");
     context2d.fillStyle = "#000";
-    context2d.fillRect(0, 0, 640, 480);
+    context2d.fillRect(0, 0, screen.width, screen.height);
     const mirror = element("mirror");
     for (let row = 0; row < 30; row++) mirror.appendChild(document.createElement("div"));
 

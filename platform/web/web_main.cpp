@@ -42,6 +42,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE int polvane_parse_pace(const char* text) {
   return polvane::parse_pace(text).value_or(-1);
 }
 
+// The paces a link's ?pace= may name as a number, in words.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* polvane_pace_range() {
+  static const std::string range = polvane::pace_range_text();
+  return range.c_str();
+}
+
 // A link's ?keys=: "" when every key is one, else what is wrong.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* polvane_key_text_problem(const char* text) {
   static std::string problem;

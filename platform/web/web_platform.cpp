@@ -10,6 +10,7 @@
 #include "platform/shared/host_keys.h"
 #include "platform/shared/key_text.h"
 #include "platform/shared/palette.h"
+#include "platform/shared/speaker.h"
 #include "platform/text/screen_text.h"
 
 // The page's side: the canvas, the audio graph, the terminal and the waits
@@ -25,10 +26,10 @@ EM_JS(void, js_present, (const unsigned char* rgba, int width, int height), {
 EM_JS(void, js_wait, (double timeout_ms), {
   Asyncify.handleSleep(function(wake_up) { polvane.wait(timeout_ms, wake_up); });
 });
-EM_JS(void, js_play_note, (double freq_hz, double tone_s, double rest_s), {
-  polvane.playNote(freq_hz, tone_s, rest_s);
+EM_JS(void, js_play_note, (double freq_hz, double tone_s, double rest_s, double amplitude, double ramp_s), {
+  polvane.playNote(freq_hz, tone_s, rest_s, amplitude, ramp_s);
 });
-EM_JS(void, js_stop_sound, (), { polvane.stopSound(); });
+EM_JS(void, js_stop_sound, (double ramp_s), { polvane.stopSound(ramp_s); });
 EM_JS(void, js_terminal_line, (const char* text, int length), {
   polvane.terminalLine(UTF8ToString(text, length));
 });
@@ -292,10 +293,10 @@ void WebPlatform::wait_for_key_event(std::int64_t deadline_us) {
 void WebPlatform::expect_input(InputPurpose purpose) { js_expect_input(purpose == InputPurpose::typed_line ? 1 : 0); }
 
 void WebPlatform::play_note(double freq_hz, double tone_us, double rest_us) {
-  js_play_note(freq_hz, tone_us / 1e6, rest_us / 1e6);
+  js_play_note(freq_hz, tone_us / 1e6, rest_us / 1e6, kSpeakerAmplitude, kSpeakerRampSeconds);
 }
 
-void WebPlatform::stop_sound() { js_stop_sound(); }
+void WebPlatform::stop_sound() { js_stop_sound(kSpeakerRampSeconds); }
 
 void WebPlatform::write_terminal_line(std::string_view text) {
   js_terminal_line(text.data(), static_cast<int>(text.size()));

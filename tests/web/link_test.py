@@ -49,6 +49,10 @@ def test_link_values(driver, session):
         if open_page(driver, session.base, "polvane", query):
             check(f"link {query}: a line tells the problem", link_problem(driver) != "")
             check(f"link {query}: the page still starts", start(driver))
+    if open_page(driver, session.base, "polvane", "?pace=100001"):
+        said = link_problem(driver)
+        check("link ?pace=100001: the line names the paces there are",
+              "is no pace (1 to 100000 passes a second, or max)" in said, said)
     for query in GOOD:
         if open_page(driver, session.base, "polvane", query):
             check(f"link {query or 'without parameters'}: no problem told", link_problem(driver) == "",
