@@ -51,6 +51,16 @@ enum class InputPurpose { any_key, typed_line };
 
 inline constexpr std::int64_t kNoDeadline = std::numeric_limits<std::int64_t>::max();
 
+// The program's error numbers, which are its exit statuses when it stops on
+// one. A backend that must end the program itself, its screen lost, ends it
+// as the program does when it can have no screen: illegal_function_call.
+enum class ErrorNumber : int {
+  illegal_function_call = 5,
+  overflow = 6,
+  out_of_memory = 7,
+  subscript_out_of_range = 9,
+};
+
 // When the picture is whole. The program changes the surface a pixel at a
 // time, and in the middle of a pass a point stands erased and not yet drawn
 // again. A backend that shows the surface shows it only at the moments the

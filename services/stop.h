@@ -8,12 +8,8 @@
 
 namespace polvane {
 
-enum class ErrorNumber : int {
-  illegal_function_call = 5,
-  overflow = 6,
-  out_of_memory = 7,
-  subscript_out_of_range = 9,
-};
+// The error numbers are the interface's ErrorNumber: a backend ends the
+// program with one too.
 
 // Where an error stop arose, for its report.
 enum class ErrorPlace {

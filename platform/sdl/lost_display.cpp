@@ -5,10 +5,13 @@
 #include <atomic>
 #include <cstring>
 
+#include "platform/platform.h"
+
 namespace polvane {
 namespace {
 
-constexpr int kLostDisplayStatus = 5;  // the error stop for a screen that cannot be had
+// As the program ends when it can have no screen.
+constexpr int kLostDisplayStatus = static_cast<int>(ErrorNumber::illegal_function_call);
 
 // Written before the watches are set, read by them.
 char lost_message_prefix[128] = "";

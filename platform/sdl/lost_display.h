@@ -1,5 +1,5 @@
 // The end of a program whose display went away: one line on standard error
-// and the status of the error stop for a screen that cannot be had (5), from
+// and the status of the error stop for a screen that cannot be had, from
 // whichever thread or library hook meets the loss first.
 #pragma once
 

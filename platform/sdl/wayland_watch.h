@@ -3,7 +3,8 @@
 // SDL's Wayland driver takes a compositor that goes away for a request to
 // close the window, and the program would end as if the person had closed
 // it. A connection of the watch's own hangs up with SDL's, and ends the
-// process as a lost X server does: one line and status 5.
+// process as a lost X server does: one line, and the status of the error
+// stop for a screen that cannot be had.
 #pragma once
 
 #include <SDL.h>

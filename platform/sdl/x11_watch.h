@@ -3,7 +3,7 @@
 // Xlib's answer to a server that goes away, or to a window destroyed by
 // another client, is a page of diagnostics and status 1 from wherever the
 // program happens to be. For a person that is a screen the program cannot
-// keep: one line on standard error and the status of that error stop (5).
+// keep: one line on standard error and the status of that error stop.
 // Other hosts' video drivers are left as they are.
 #pragma once
 
@@ -14,8 +14,8 @@
 namespace polvane {
 
 // From now on, losing the X connection or `window` ends the process with
-// one line that starts with `program` and status 5. Does nothing unless the
-// window lives on an X server.
+// one line that starts with `program` and that error stop's status. Does
+// nothing unless the window lives on an X server.
 void watch_x11_window(SDL_Window* window, const std::string& program);
 
 // Before the program destroys the window itself.
