@@ -30,7 +30,7 @@ std::unique_ptr<std::int16_t[]> zeroed_array(std::size_t size) {
 std::int16_t polyline_row(int k, int n) {
   const Extended quotient = extended_divide(static_cast<std::uint32_t>(k), static_cast<std::uint32_t>(n));
   const Extended row = extended_add(extended_multiply(quotient, kSpanY), kTopY);
-  return static_cast<std::int16_t>(round_half_even(row));
+  return static_cast<std::int16_t>(to_integer(row));
 }
 
 void build(Machine& machine, Polyline& polyline, std::int16_t n) {

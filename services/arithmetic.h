@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cmath>
+#include <concepts>
 #include <cstdint>
 
 #include "services/machine.h"
@@ -17,8 +18,10 @@ void assign_checked(Machine& machine, std::int32_t value, std::int16_t& target, 
 
 // Storing a real into an integer: the nearest, halves to even (the
 // floating-point unit's own rounding, which the programs never change).
-inline long round_half_even(double value) { return std::lrint(value); }
-inline long round_half_even(float value) { return std::lrint(value); }
+template <std::floating_point Real>
+long round_half_even(Real value) {
+  return std::lrint(value);
+}
 
 // Quotient rounded down, towards minus infinity.
 constexpr std::int32_t floor_divide(std::int32_t a, std::int32_t b) {

@@ -24,8 +24,8 @@ Extended extended_add(Extended a, std::uint32_t addend);
 // The widening of a double's bits; the double must be finite and >= 0.
 Extended extended_from_double(double value);
 
-// Storing into an integer: nearest, halves to even.
-std::int64_t round_half_even(Extended value);
+// Each to the nearest, halves to even.
+std::int64_t to_integer(Extended value);
 double to_double(Extended value);
 
 }  // namespace polvane

@@ -139,7 +139,7 @@ Extended extended_from_double(double value) {
   return {mantissa, exponent - 64};
 }
 
-std::int64_t round_half_even(Extended value) {
+std::int64_t to_integer(Extended value) {
   if (value.mantissa == 0) return 0;
   // A normalised mantissa with a non-negative exponent is at least 2^63.
   if (value.exponent >= 0) return INT64_MAX;

@@ -18,8 +18,8 @@ long double as_long_double(Extended value) {
 }
 
 TEST(Extended, IntegersAndExactValues) {
-  EXPECT_EQ(round_half_even(extended_from_integer(0)), 0);
-  EXPECT_EQ(round_half_even(extended_from_integer(12345)), 12345);
+  EXPECT_EQ(to_integer(extended_from_integer(0)), 0);
+  EXPECT_EQ(to_integer(extended_from_integer(12345)), 12345);
   EXPECT_EQ(to_double(extended_divide(1, 4)), 0.25);
   EXPECT_EQ(to_double(extended_add(extended_divide(1, 2), 10)), 10.5);
   EXPECT_EQ(to_double(extended_from_double(0.05492549321979919)), 0.05492549321979919);
@@ -29,7 +29,7 @@ TEST(Extended, RoundingToAnIntegerGoesToTheEvenNeighbourAtHalves) {
   const std::pair<std::pair<std::uint32_t, std::uint32_t>, std::int64_t> cases[] = {
       {{255, 2}, 128}, {{725, 2}, 362}, {{325, 2}, 162}, {{1, 2}, 0}, {{3, 2}, 2}, {{1, 3}, 0}, {{2, 3}, 1}};
   for (const auto& [fraction, expected] : cases) {
-    EXPECT_EQ(round_half_even(extended_divide(fraction.first, fraction.second)), expected)
+    EXPECT_EQ(to_integer(extended_divide(fraction.first, fraction.second)), expected)
         << fraction.first << "/" << fraction.second;
   }
 }
