@@ -18,15 +18,15 @@ window.polvane = (function () {
     text: [],
     expecting: "any_key",
     running: false,
-    waiting: false,  // the program sleeps until a key comes (the title, a prompt, "Hit any key")
     bench: null,  // passes a second at the benchmark's N, once the benchmark mode has measured it
     audio: null,  // {context, output}: output is the speaker's last node before the mute, for a test's analyser
     get passes() { return page.running ? Module._polvane_passes() : passesAtTheEnd; },
+    // The program sleeps until a key comes (the title, a prompt, "Hit any key").
+    get waiting() { return page.running && Module._polvane_waiting() === 1; },
   };
   const element = (id) => document.getElementById(id);
   let screen = null;
   let context2d = null;
-  let waking = null;
   let voice = null;
   let mute = null;
   let rateTimer = null;
@@ -34,19 +34,13 @@ window.polvane = (function () {
   let passesAtTheEnd = 0;
   const link = {pace: null, keys: "", problems: []};
 
-  // A message posted to ourselves comes back without the clamp that browsers put on nested timeouts.
-  const channel = new MessageChannel();
-  const soon = [];
-  channel.port1.onmessage = () => { const run = soon.shift(); if (run) run(); };
-  const runSoon = (run) => { soon.push(run); channel.port2.postMessage(0); };
-
   const say = (id, text) => {
     const line = element(id);
     line.textContent = text;
     line.hidden = text === "";
   };
 
-  // ---- What the program calls (through web_platform.cpp) ----
+  // ---- What the program calls (through web_platform.cpp, on this thread) ----
 
   page.present = (rgba, width, height) => {
     // The canvas takes the program's size; the page's own is only for the time before its first picture.
@@ -58,25 +52,6 @@ window.polvane = (function () {
     // putImageData copies, so the program's own memory can be shown without a copy of ours.
     context2d.putImageData(new ImageData(rgba, width, height), 0, 0);
   };
-
-  // The program sleeps until a key event comes or the time is up (timeout_ms < 0: no time limit).
-  page.wait = (timeout_ms, wake_up) => {
-    let timer = null;
-    const done = () => {
-      if (waking !== done) return;
-      waking = null;
-      page.waiting = false;
-      if (timer !== null) clearTimeout(timer);
-      wake_up();
-    };
-    waking = done;
-    page.waiting = timeout_ms < 0;
-    if (timeout_ms === 0) runSoon(done);
-    else if (timeout_ms > 0) timer = setTimeout(done, timeout_ms);
-  };
-
-  // A key event arrived, or the page was shown again: the sleeping program goes on once the handler is over.
-  page.wake = () => { if (waking) { const done = waking; runSoon(done); } };
 
   // The program says how loud, and how long the fades in and out are.
   page.playNote = (freq_hz, tone_s, rest_s, amplitude, ramp_s) => {
@@ -144,6 +119,7 @@ window.polvane = (function () {
   };
 
   page.ended = (status, words) => {
+    Module._polvane_show_frame();  // the last picture, before anything else is said
     passesAtTheEnd = Module._polvane_passes();
     page.running = false;
     page.status = status;
@@ -343,8 +319,7 @@ window.polvane = (function () {
     showTouchKeys();
     screen.focus();
     showRate();
-    Module.ccall("polvane_run", "number", ["number", "string"], [Number(element("pace").value), link.keys],
-                 {async: true});
+    Module.ccall("polvane_run", null, ["number", "string"], [Number(element("pace").value), link.keys]);
   };
 
   const start = () => {
@@ -392,6 +367,9 @@ window.polvane = (function () {
       return {};
     },
     onRuntimeInitialized: () => {
+      // The program hands over whole pictures; the canvas takes the newest at each frame.
+      const showFrames = () => { Module._polvane_show_frame(); requestAnimationFrame(showFrames); };
+      requestAnimationFrame(showFrames);
       readLink();
       say("loading", `Ready: press Start.`);
       const button = element("start");
@@ -420,7 +398,6 @@ window.polvane = (function () {
     document.addEventListener("visibilitychange", () => {
       if (!page.running) return;
       Module._polvane_set_page_hidden(document.hidden ? 1 : 0);
-      if (!document.hidden) page.wake();
     });
     document.addEventListener("focusin", showFocusHint);
     document.addEventListener("focusout", () => setTimeout(showFocusHint, 0));
@@ -453,10 +430,36 @@ window.polvane = (function () {
                   "for example ./dev.sh web serve");
       return;
     }
-    const code = document.createElement("script");
-    code.src = `${program}.js`;
-    code.onerror = () => failLoading(`${program}.js could not be loaded; reload the page to try again.`);
-    document.body.appendChild(code);
+    isolate().then((isolated) => {
+      if (!isolated) {
+        failLoading(`${program} needs a browser that can isolate the page (cross-origin isolation, for its ` +
+                    "shared memory), and this one did not; a current Chrome, Edge, Firefox or Safari can.");
+        return;
+      }
+      const code = document.createElement("script");
+      code.src = `${program}.js`;
+      code.onerror = () => failLoading(`${program}.js could not be loaded; reload the page to try again.`);
+      document.body.appendChild(code);
+    });
+  };
+
+  // The program's thread shares the page's memory, which a browser allows only a page that is
+  // cross-origin isolated. The server's headers make it so, or else the site's service worker,
+  // which adds them: a page it did not serve is loaded once more, through it. The service
+  // worker also keeps the site for use with no network.
+  const kReloadedForIsolation = "polvane-reloaded-for-isolation";
+  const isolate = async () => {
+    if (!("serviceWorker" in navigator)) return window.crossOriginIsolated === true;
+    const registering = navigator.serviceWorker.register("service_worker.js").catch(() => null);
+    if (window.crossOriginIsolated) {
+      sessionStorage.removeItem(kReloadedForIsolation);
+      return true;
+    }
+    if (!(await registering) || sessionStorage.getItem(kReloadedForIsolation)) return false;
+    await navigator.serviceWorker.ready;
+    sessionStorage.setItem(kReloadedForIsolation, "1");
+    location.reload();
+    return new Promise(() => {});  // the page goes
   };
 
   setUp();

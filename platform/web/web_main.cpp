@@ -1,20 +1,38 @@
 // The program in a web page: run by the page's start control, and again by
-// "Run it again" without a reload, each run on a machine of its own; how it
-// ended handed back to the page, as a status and in words.
+// "Run it again" without a reload, each run on a machine and a thread of its
+// own; how it ended handed back to the page, as a status and in words.
 #include <emscripten.h>
 
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include "app/program.h"
 #include "platform/shared/exit_status.h"
 #include "platform/shared/key_text.h"
 #include "platform/shared/pace.h"
+#include "platform/web/page_keys.h"
+#include "platform/web/page_link.h"
 #include "platform/web/web_platform.h"
 
-EM_JS(void, js_program_ended, (int status, const char* words), { polvane.ended(status, UTF8ToString(words)); });
+// clang-format off
+EM_JS(double, js_local_time_of_day_ms, (), {
+  var now = new Date();
+  return ((now.getHours() * 60 + now.getMinutes()) * 60 + now.getSeconds()) * 1000 + now.getMilliseconds();
+});
+EM_JS(int, js_page_hidden, (), { return document.hidden ? 1 : 0; });
+// clang-format on
+
+// EM_ASM names its arguments $0, $1, ...
+#pragma clang diagnostic ignored "-Wdollar-in-identifier-extension"
 
 namespace {
+
+// From the program's thread: the page has it before the thread goes.
+void page_program_ended(int status, const std::string& words) {
+  MAIN_THREAD_EM_ASM({ polvane.ended($0, UTF8ToString($1)); }, status, words.c_str());
+}
 
 std::string ending_words(int status, bool break_requested) {
   if (status == 0) return break_requested ? "stopped by a break" : "ended normally";
@@ -25,16 +43,31 @@ std::string ending_words(int status, bool break_requested) {
 
 }  // namespace
 
-// One run, from the title to the end. `typed_keys` is typed from the title's
-// wait on, as by the recorder's typist; the page checked it first.
-extern "C" EMSCRIPTEN_KEEPALIVE int polvane_run(int pace, const char* typed_keys) {
-  std::unique_ptr<polvane::Machine> machine;
-  const auto buffer_has_room = [&] { return machine->keyboard.count < polvane::kKeyboardBufferSize; };
-  polvane::WebPlatform platform({.pace = pace, .typed_keys = typed_keys, .buffer_has_room = buffer_has_room});
-  machine = std::make_unique<polvane::Machine>(platform);
-  const int status = polvane::run_program(*machine);
-  js_program_ended(status, ending_words(status, platform.break_requested()).c_str());
-  return status;
+// One run, from the title to the end, on a thread of its own; returns at
+// once. `typed_keys` is typed from the title's wait on, as by the recorder's
+// typist; the page checked it first. A run already under way is left alone.
+extern "C" EMSCRIPTEN_KEEPALIVE void polvane_run(int pace, const char* typed_keys) {
+  polvane::PageLink& link = polvane::page_link();
+  if (link.running) return;
+  static bool listening = false;
+  if (!listening) polvane::listen_to_page_keys();
+  listening = true;
+  polvane::begin_run(link, pace, js_page_hidden() != 0);
+  polvane::WebRunOptions options{.local_time_ms = js_local_time_of_day_ms(), .typed_keys = typed_keys};
+  std::thread([&link, options = std::move(options)]() mutable {
+    std::unique_ptr<polvane::Machine> machine;
+    options.buffer_has_room = [&] { return machine->keyboard.count < polvane::kKeyboardBufferSize; };
+    polvane::WebPlatform platform(link, std::move(options));
+    machine = std::make_unique<polvane::Machine>(platform);
+    const int status = polvane::run_program(*machine);
+    bool break_requested = false;
+    {
+      const std::lock_guard<std::mutex> hold(link.lock);
+      break_requested = link.break_requested;
+    }
+    link.running = false;
+    page_program_ended(status, ending_words(status, break_requested));
+  }).detach();
 }
 
 // A link's ?pace=: passes a second, 0 for "max", or -1 for a value that is none.

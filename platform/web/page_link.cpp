@@ -1,0 +1,81 @@
+#include "platform/web/page_link.h"
+
+#include <emscripten.h>
+
+// clang-format off
+EM_JS(void, js_present, (const std::uint32_t* rgba, int width, int height), {
+  // The canvas takes no shared memory: the picture is copied out of it.
+  polvane.present(new Uint8ClampedArray(HEAPU8.slice(rgba, rgba + width * height * 4).buffer), width, height);
+});
+// clang-format on
+
+namespace polvane {
+
+PageLink& page_link() {
+  static PageLink link;
+  return link;
+}
+
+void deliver(PageLink& link, const KeyEvent& event) {
+  {
+    const std::lock_guard<std::mutex> hold(link.lock);
+    if (event.kind == KeyEventKind::break_request) link.break_requested = true;
+    link.events.push_back(event);
+    link.events_waiting.store(true, std::memory_order_release);
+  }
+  link.program_wakes.notify_all();
+}
+
+void begin_run(PageLink& link, int pace, bool page_hidden) {
+  const std::lock_guard<std::mutex> hold(link.lock);
+  link.events.clear();
+  link.events_waiting.store(false);
+  link.break_requested = false;
+  link.pace.store(pace);
+  link.page_hidden.store(page_hidden);
+  link.waiting.store(false);
+  link.passes.store(0);
+  link.running.store(true);
+}
+
+}  // namespace polvane
+
+// ---- What the page calls, on its own thread.
+
+// The page's Break button: Ctrl+Break for keyboards without a Pause key.
+extern "C" EMSCRIPTEN_KEEPALIVE void polvane_break() {
+  polvane::PageLink& link = polvane::page_link();
+  if (link.running) polvane::deliver(link, {polvane::KeyEventKind::break_request, 0, 0});
+}
+
+// The page was hidden or shown again: while it is hidden the passes wait.
+extern "C" EMSCRIPTEN_KEEPALIVE void polvane_set_page_hidden(int hidden) {
+  polvane::PageLink& link = polvane::page_link();
+  {
+    const std::lock_guard<std::mutex> hold(link.lock);
+    link.page_hidden.store(hidden != 0);
+  }
+  link.program_wakes.notify_all();
+}
+
+// The page's pace control: at most so many passes a second, 0 for full speed.
+extern "C" EMSCRIPTEN_KEEPALIVE void polvane_set_pace(int passes_a_second) {
+  polvane::page_link().pace.store(passes_a_second);
+}
+
+// The page's pass counter, for its rate and the benchmark mode.
+extern "C" EMSCRIPTEN_KEEPALIVE double polvane_passes() {
+  return static_cast<double>(polvane::page_link().passes.load(std::memory_order_relaxed));
+}
+
+// Whether the program sleeps until a key comes.
+extern "C" EMSCRIPTEN_KEEPALIVE int polvane_waiting() { return polvane::page_link().waiting.load() ? 1 : 0; }
+
+// The page's animation frame: the newest whole picture, unless it is shown already.
+extern "C" EMSCRIPTEN_KEEPALIVE void polvane_show_frame() {
+  polvane::PageLink& link = polvane::page_link();
+  const std::lock_guard<std::mutex> hold(link.lock);
+  if (link.frame_number == link.frame_shown) return;
+  link.frame_shown = link.frame_number;
+  js_present(link.frame.data(), polvane::kSurfaceWidth, polvane::kSurfaceHeight);
+}

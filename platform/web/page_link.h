@@ -1,0 +1,44 @@
+// What the page's thread and the program's thread share, under one lock:
+// the key events on their way, the newest whole picture, and what the page
+// tells the passes (hidden, pace). The page's thread only ever holds the lock
+// for a moment, so it is never kept from its next frame.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace polvane {
+
+struct PageLink {
+  std::mutex lock;
+  std::condition_variable program_wakes;  // a key event, the page shown again
+  std::deque<KeyEvent> events;
+  std::atomic<bool> events_waiting{false};
+  std::atomic<bool> running{false};  // a run is under way: the page's keys go to it
+  std::atomic<bool> page_hidden{false};
+  std::atomic<int> pace{0};  // at most so many passes a second; 0: as fast as it goes
+  std::atomic<bool> waiting{false};  // the program sleeps until a key comes
+  std::atomic<std::uint64_t> passes{0};  // this run's empty polls: one a pass
+  bool break_requested = false;          // in this run
+  // The newest whole picture, in the canvas's colours, and which of them the page showed.
+  std::vector<std::uint32_t> frame = std::vector<std::uint32_t>(std::size_t{kSurfaceWidth} * kSurfaceHeight);
+  std::uint64_t frame_number = 0;
+  std::uint64_t frame_shown = 0;
+};
+
+// The one page's link.
+PageLink& page_link();
+
+// From either thread: a key event for the program, which wakes it.
+void deliver(PageLink& link, const KeyEvent& event);
+
+// The page's thread, as a run begins: everything of the run before is gone.
+void begin_run(PageLink& link, int pace, bool page_hidden);
+
+}  // namespace polvane
