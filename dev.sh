@@ -204,8 +204,7 @@ case "$command" in
     fi
     if [ "${2:-}" = serve ]; then
       port=${PORT:-8640}
-      echo "dev.sh: serving build-web/site at http://127.0.0.1:$port/"
-      exec /usr/bin/python3 -m http.server "$port" --bind 127.0.0.1 --directory build-web/site
+      exec /usr/bin/python3 tools/web/site_server.py build-web/site "$port"
     fi
     ;;
   idle)
