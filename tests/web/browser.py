@@ -1,26 +1,20 @@
 """What the web test and the web benchmark share: the site served on a free
 port of 127.0.0.1, and Debian's Chromium, headless, driven by chromedriver."""
-import functools
-import http.server
 import os
 import shutil
+import sys
 import tempfile
-import threading
 
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
 
-
-class QuietHandler(http.server.SimpleHTTPRequestHandler):
-    def log_message(self, *arguments):
-        pass
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "web"))
+import site_server  # noqa: E402
 
 
-def serve(site):
-    handler = functools.partial(QuietHandler, directory=site)
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
-    threading.Thread(target=server.serve_forever, daemon=True).start()
-    return server
+def serve(site, isolated=True):
+    """The site on a free port, with the headers that isolate its pages, or without (their service worker's)."""
+    return site_server.serve_in_background(site, isolated)
 
 
 def have_chromium():
