@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/shared/key_text.h"
 #include "platform/platform.h"
+#include "platform/shared/key_text.h"
 
 namespace polvane {
 

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "app/program.h"
-#include "platform/shared/exit_status.h"
 #include "platform/sdl/command_line.h"
 #include "platform/sdl/report_box.h"
 #include "platform/sdl/sdl_platform.h"
+#include "platform/shared/exit_status.h"
 
 int main(int argc, char** argv) {
   const char* name = polvane::this_program() == polvane::Program::polvane ? "polvane" : "polvane386";

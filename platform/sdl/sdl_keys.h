@@ -3,8 +3,8 @@
 
 #include <SDL.h>
 
-#include "platform/shared/host_keys.h"
 #include "platform/platform.h"
+#include "platform/shared/host_keys.h"
 
 namespace polvane {
 

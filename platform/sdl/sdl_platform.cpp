@@ -364,9 +364,7 @@ void SdlPlatform::close_screen() {
   request_screen_change(ScreenRequest::close);
 }
 
-std::int64_t SdlPlatform::now_us() {
-  return start_local_us_ + (steady_us() - start_steady_us_);
-}
+std::int64_t SdlPlatform::now_us() { return start_local_us_ + (steady_us() - start_steady_us_); }
 
 bool SdlPlatform::next_key_event(KeyEvent& event) {
   if (!shared_->events_waiting.load(std::memory_order_acquire)) return false;
@@ -400,7 +398,8 @@ void SdlPlatform::wait_for_next_pass() {
 }
 
 void SdlPlatform::wait_for_key_event(std::int64_t deadline_us) {
-  const std::int64_t deadline = deadline_us == kNoDeadline ? kNoDeadline : deadline_us - start_local_us_ + start_steady_us_;
+  const std::int64_t deadline =
+      deadline_us == kNoDeadline ? kNoDeadline : deadline_us - start_local_us_ + start_steady_us_;
   for (;;) {
     offer_frame();
     const std::int64_t now = steady_us();

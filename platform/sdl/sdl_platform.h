@@ -21,12 +21,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/shared/pace.h"
 #include "platform/platform.h"
 #include "platform/sdl/host_signals.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/sdl_window.h"
+#include "platform/shared/pace.h"
 
 namespace polvane {
 
@@ -88,7 +88,7 @@ class SdlPlatform final : public Platform {
 
   std::string title_;
   WindowOptions options_;
-  PassClock pass_clock_{options_.pace};     // on the steady clock
+  PassClock pass_clock_{options_.pace};      // on the steady clock
   std::vector<std::string> terminal_lines_;  // the program's thread's, for a report box once it ended
   std::unique_ptr<SdlShared> shared_;
   HostSignals signals_;

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/shared/palette.h"
 #include "platform/sdl/wayland_host.h"
 #include "platform/sdl/window_icon.h"
+#include "platform/shared/palette.h"
 
 namespace polvane {
 namespace {

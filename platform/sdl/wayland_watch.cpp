@@ -36,8 +36,7 @@ void watch(int display_fd, int stop_fd) {
 void watch_wayland_compositor(SDL_Window* window, const std::string& program) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
-  if (connection != nullptr || SDL_GetWindowWMInfo(window, &info) != SDL_TRUE ||
-      info.subsystem != SDL_SYSWM_WAYLAND)
+  if (connection != nullptr || SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_WAYLAND)
     return;
   connection = wl_display_connect(nullptr);
   if (connection == nullptr) return;

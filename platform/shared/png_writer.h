@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "platform/shared/output_file.h"
 #include "platform/platform.h"
+#include "platform/shared/output_file.h"
 
 namespace polvane {
 

@@ -22,8 +22,8 @@ struct PageLink {
   std::atomic<bool> events_waiting{false};
   std::atomic<bool> running{false};  // a run is under way: the page's keys go to it
   std::atomic<bool> page_hidden{false};
-  std::atomic<int> pace{0};  // at most so many passes a second; 0: as fast as it goes
-  std::atomic<bool> waiting{false};  // the program sleeps until a key comes
+  std::atomic<int> pace{0};              // at most so many passes a second; 0: as fast as it goes
+  std::atomic<bool> waiting{false};      // the program sleeps until a key comes
   std::atomic<std::uint64_t> passes{0};  // this run's empty polls: one a pass
   bool break_requested = false;          // in this run
   // The newest whole picture, in the canvas's colours, and which of them the page showed.

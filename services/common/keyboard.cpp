@@ -47,7 +47,6 @@ void take_key_events(Machine& machine) {
   }
 }
 
-
 std::string key_text(Keystroke keystroke) {
   std::string text(1, static_cast<char>(keystroke.character));
   if (keystroke.character == 0) text += static_cast<char>(keystroke.scan_code);

@@ -1,10 +1,11 @@
 // The whole program from the title screen to its end, driven by scripts.
+#include "app/program.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "app/program.h"
 #include "tests/support/machine_fixture.h"
 
 namespace polvane {
@@ -100,12 +101,16 @@ TEST(CountLoop, TheCountShownWhenAKeyEnds) {
     const char* count;
   };
   const Case cases[] = {
-      {"one count of five, then any key", {"keys 5<Enter>5<Enter>", "passes 2", "snap five", "keys <Esc>"}, "five",
+      {"one count of five, then any key",
+       {"keys 5<Enter>5<Enter>", "passes 2", "snap five", "keys <Esc>"},
+       "five",
        " 5"},
       {"ten to ten shows eleven", {"keys 10<Enter>10<Enter>", "passes 1", "snap c", "keys a"}, "c", " 11"},
       // "a" moves on to the next count; the space, read at that count's first poll, ends.
-      {"keys typed during a pass are read one per poll", {"keys 8<Enter>30<Enter>", "advance 0.2", "keys a<Space>"},
-       "final", " 9"},
+      {"keys typed during a pass are read one per poll",
+       {"keys 8<Enter>30<Enter>", "advance 0.2", "keys a<Space>"},
+       "final",
+       " 9"},
       {"the space bar", {"keys 20<Enter>900<Enter>", "passes 3", "keys <Space>"}, "final", " 22"},
   };
   for (const Case& c : cases) {
@@ -187,8 +192,10 @@ TEST(InputPurpose, TypedLineOnlyWhileAPromptsLineIsEdited) {
       // polvane's "Hit any key" after *Break* takes any key; polvane386 ends at the next key its line reads.
       {"a break at a prompt", {keystrokes("x"), break_key, keystrokes("k")}, {any, line, any}, {any, line, line}},
       // polvane's report waits for any key; polvane386 reports on the terminal and ends.
-      {"an overflow report", {keystrokes("x"), keystrokes("29790\r29790\r"), keystrokes("k")},
-       {any, line, any}, {any, line}},
+      {"an overflow report",
+       {keystrokes("x"), keystrokes("29790\r29790\r"), keystrokes("k")},
+       {any, line, any},
+       {any, line}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(purposes_at_waits(c.typed), is_polvane() ? c.polvane : c.polvane386) << c.name;

@@ -179,9 +179,8 @@ TEST(Break, DuringAnErrorReport) {
       test.platform.inject({KeyEventKind::break_request, 0, 0});
       take_key_events(*test.machine);
     }
-    const int status = test.exit_status_of([&] {
-      error_stop(*test.machine, ErrorNumber::subscript_out_of_range, ErrorPlace::allocating_polyline);
-    });
+    const int status = test.exit_status_of(
+        [&] { error_stop(*test.machine, ErrorNumber::subscript_out_of_range, ErrorPlace::allocating_polyline); });
     EXPECT_EQ(status, 9);
     EXPECT_FALSE(test.platform.screen_open());
     EXPECT_TRUE(test.platform.notes().empty());

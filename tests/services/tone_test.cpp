@@ -35,8 +35,7 @@ TEST(Tone, TitleNoteHasThisProgramsPitchLengthAndReturn) {
     // The next system tick, 786 521 since midnight, begins at 43 200 053 853 us
     // (its number times 65 536 / 1 193 180 s, rounded up); the wait for it
     // ends with a look at the keys and a clock read.
-    EXPECT_EQ(note.start_us,
-              43'200'053'853 + HeadlessPlatform::kEventCheckCostUs + HeadlessPlatform::kClockReadCostUs);
+    EXPECT_EQ(note.start_us, 43'200'053'853 + HeadlessPlatform::kEventCheckCostUs + HeadlessPlatform::kClockReadCostUs);
     // Control comes back 10 ticks before the tone's end: after 32 player ticks,
     // one system tick (65 536 / 1 193 180 s = 54 925.49 us, to the nearest us).
     EXPECT_EQ(test.platform.clock_us() - note.start_us, 54'925);

@@ -4,8 +4,8 @@
 
 #include <sstream>
 
-#include "services/screen.h"
 #include "platform/text/screen_text.h"
+#include "services/screen.h"
 
 namespace polvane::testing {
 

@@ -115,9 +115,15 @@ struct KnownOption {
 };
 
 constexpr KnownOption kOptions[] = {
-    {"--program", Option::program}, {"--time", Option::time},   {"--script", Option::script},
-    {"--keys", Option::keys},       {"--out", Option::out},     {"--limit", Option::limit},
-    {"--pace", Option::pace},       {"--movie", Option::movie}, {"--movie-fps", Option::movie_fps},
+    {"--program", Option::program},
+    {"--time", Option::time},
+    {"--script", Option::script},
+    {"--keys", Option::keys},
+    {"--out", Option::out},
+    {"--limit", Option::limit},
+    {"--pace", Option::pace},
+    {"--movie", Option::movie},
+    {"--movie-fps", Option::movie_fps},
     {"--movie-passes", Option::movie_passes},
 };
 
@@ -272,9 +278,9 @@ polvane::RecordingOptions recording_options(const Call& call, RunFiles& files) {
     polvane::append_output(files.log, "\n");
   };
   if (!call.movie_path.empty()) {
-    options.on_frame = [&files](const polvane::Surface& surface, std::int64_t elapsed_us,
-                                       polvane::FrameMoment moment) {
-      const auto at_cs = polvane::movie_frame_time_cs(files.movie_pace, elapsed_us, moment == polvane::FrameMoment::pass);
+    options.on_frame = [&files](const polvane::Surface& surface, std::int64_t elapsed_us, polvane::FrameMoment moment) {
+      const auto at_cs =
+          polvane::movie_frame_time_cs(files.movie_pace, elapsed_us, moment == polvane::FrameMoment::pass);
       std::string error;
       if (at_cs && !polvane::offer_frame(*files.movie, surface, *at_cs, error)) throw OutputFailure{error};
     };

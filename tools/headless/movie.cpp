@@ -68,15 +68,13 @@ Area changed_area(const Surface& before, const Surface& after) {
   return {left, top, right - left + 1, bottom - top + 1};
 }
 
-bool write_image(Movie& movie, const Area& area, std::int64_t delay_cs, const Surface& source,
-                 std::string& error) {
+bool write_image(Movie& movie, const Area& area, std::int64_t delay_cs, const Surface& source, std::string& error) {
   errno = 0;
   const GraphicsControlBlock control = {DISPOSE_DO_NOT, false, static_cast<int>(delay_cs), NO_TRANSPARENT_COLOR};
   GifByteType extension[4];
   const auto length = static_cast<int>(EGifGCBToExtension(&control, extension));
   if (!check(movie, EGifPutExtension(movie.gif, GRAPHICS_EXT_FUNC_CODE, length, extension), error)) return false;
-  if (!check(movie, EGifPutImageDesc(movie.gif, area.left, area.top, area.width, area.height, false, nullptr),
-             error)) {
+  if (!check(movie, EGifPutImageDesc(movie.gif, area.left, area.top, area.width, area.height, false, nullptr), error)) {
     return false;
   }
   // giflib masks the line it is given in place, so it gets a copy.

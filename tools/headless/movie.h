@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/shared/output_file.h"
 #include "platform/platform.h"
+#include "platform/shared/output_file.h"
 
 // giflib's writer; only movie.cpp needs its header.
 struct GifFileType;

@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/shared/output_file.h"
 #include "platform/platform.h"
+#include "platform/shared/output_file.h"
 #include "tools/headless/script.h"
 
 namespace polvane {

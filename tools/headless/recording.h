@@ -22,7 +22,7 @@ inline constexpr int kStatusLimitReached = 3;
 inline constexpr int kStatusSignalBase = 128;
 
 inline constexpr std::int64_t kDefaultStartUs = HeadlessPlatform::kNoonUs;
-inline constexpr std::int64_t kDefaultLimitUs = 3'600'000'000;   // one virtual hour
+inline constexpr std::int64_t kDefaultLimitUs = 3'600'000'000;  // one virtual hour
 
 // Where the run stands when it shows a whole picture.
 enum class FrameMoment {
@@ -54,7 +54,7 @@ struct Recording {
   int status = 0;
   bool script_exhausted = false;
   bool limit_reached = false;
-  int stopped_by_signal = 0;  // the signal's number
+  int stopped_by_signal = 0;        // the signal's number
   std::vector<std::string> events;  // the lines of events.log (unless they went to on_event)
   std::vector<Snapshot> snapshots;  // in the order taken; "final" last (unless they went to on_snap)
   std::vector<std::string> terminal_lines;

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/text/screen_text.h"
 #include "services/machine.h"
 #include "tools/headless/recording.h"
-#include "platform/text/screen_text.h"
 
 namespace {
 

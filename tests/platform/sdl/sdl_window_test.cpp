@@ -99,7 +99,8 @@ TEST(WindowKeys, OnlyAltEnterAndPrintScreenAreTheWindows) {
       {SDLK_PAUSE, KMOD_LCTRL, WindowKey::none},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(window_key(host_key_of(c.key), host_modifiers_of(c.modifiers)), c.expected) << c.key << " with " << c.modifiers;
+    EXPECT_EQ(window_key(host_key_of(c.key), host_modifiers_of(c.modifiers)), c.expected)
+        << c.key << " with " << c.modifiers;
   }
 }
 

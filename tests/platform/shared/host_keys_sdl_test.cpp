@@ -4,8 +4,8 @@
 #include <set>
 #include <string_view>
 
-#include "platform/shared/host_keys.h"
 #include "platform/sdl/sdl_keys.h"
+#include "platform/shared/host_keys.h"
 
 namespace polvane {
 namespace {

@@ -43,12 +43,9 @@ TEST(MoviePace, KeepsTheRunsTimeOutsideThePassesAndAFrameRateInThem) {
 TEST(MoviePace, APacedRunKeepsItsOwnTimeInThePasses) {
   MoviePace pace{.fps = 25, .passes_per_frame = 2, .passes_in_run_time = true};
   const PaceCase cases[] = {
-      {0, false, 0},
-      {1'000'000, true, std::nullopt},  // the first of two passes
-      {1'010'000, true, 101},
-      {1'020'000, true, std::nullopt},
-      {1'030'000, true, 103},
-      {3'000'000, false, 300},  // a snap two seconds on: those two seconds are the movie's
+      {0, false, 0},          {1'000'000, true, std::nullopt},  // the first of two passes
+      {1'010'000, true, 101}, {1'020'000, true, std::nullopt},
+      {1'030'000, true, 103}, {3'000'000, false, 300},  // a snap two seconds on: those two seconds are the movie's
   };
   expect_frames(pace, cases);
 }

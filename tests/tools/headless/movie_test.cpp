@@ -184,9 +184,8 @@ struct Offer {
 class MovieTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("polvane-movie-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ = fs::temp_directory_path() / ("polvane-movie-" + std::to_string(::getpid()) + "-" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }
@@ -343,23 +342,26 @@ TEST_F(MovieTest, AFailedMovieSaysWhyAndLeavesNoFile) {
     std::string path;
     std::vector<Offer> offers;
     FailsAt fails_at;
-    bool giflib_reason;     // a failed write or close, in giflib's words
-    rlim_t size_limit;      // bytes a file may hold, so that it fills up; 0: none
-    bool recorder_gives_up; // the run failed, so the recorder abandons the movie
+    bool giflib_reason;      // a failed write or close, in giflib's words
+    rlim_t size_limit;       // bytes a file may hold, so that it fills up; 0: none
+    bool recorder_gives_up;  // the run failed, so the recorder abandons the movie
   };
   const Case cases[] = {
       {"into a folder that does not exist", "missing/movie.gif", {{0, 0}}, FailsAt::start, false, 0, false},
       {"onto a device, which is no file", "/dev/full", {{0, 0}, {1, 5}}, FailsAt::start, false, 0, false},
-      {"into a small file that fills up as it closes", "small.gif", {{0, 0}, {1, 5}}, FailsAt::later, true, 100,
+      {"into a small file that fills up as it closes", "small.gif", {{0, 0}, {1, 5}}, FailsAt::later, true, 100, false},
+      {"into a big file that fills up as it is written",
+       "big.gif",
+       {{5, 0}, {6, 5}, {5, 9}},
+       FailsAt::later,
+       true,
+       4096,
        false},
-      {"into a big file that fills up as it is written", "big.gif", {{5, 0}, {6, 5}, {5, 9}}, FailsAt::later, true,
-       4096, false},
       {"with movie time going back", "back.gif", {{0, 10}, {1, 20}, {2, 15}}, FailsAt::later, false, 0, false},
       {"with no picture", "empty.gif", {}, FailsAt::later, false, 0, false},
       {"given up by the recorder", "given-up.gif", {{0, 0}, {1, 5}}, FailsAt::never, false, 0, true},
   };
-  const std::string giflib_reasons[] = {GifErrorString(E_GIF_ERR_WRITE_FAILED),
-                                        GifErrorString(E_GIF_ERR_CLOSE_FAILED),
+  const std::string giflib_reasons[] = {GifErrorString(E_GIF_ERR_WRITE_FAILED), GifErrorString(E_GIF_ERR_CLOSE_FAILED),
                                         GifErrorString(E_GIF_ERR_DISK_IS_FULL)};
   for (const Case& c : cases) {
     const std::string path = file(c.path);

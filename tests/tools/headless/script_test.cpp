@@ -11,8 +11,8 @@ namespace {
 TEST(Script, StepsAndTheirErrorsByLine) {
   std::vector<ScriptStep> steps;
   ScriptError error;
-  ASSERT_TRUE(parse_script("# a comment\n\nwait\nkeys 5<Enter>\npasses 3\nadvance 0.5\nsnap p-1\r\nburst ab\n",
-                           steps, error));
+  ASSERT_TRUE(
+      parse_script("# a comment\n\nwait\nkeys 5<Enter>\npasses 3\nadvance 0.5\nsnap p-1\r\nburst ab\n", steps, error));
   ASSERT_EQ(steps.size(), 6u);
   EXPECT_EQ(steps[0].kind, StepKind::wait);
   EXPECT_EQ(steps[1].kind, StepKind::keys);
@@ -22,9 +22,9 @@ TEST(Script, StepsAndTheirErrorsByLine) {
   EXPECT_EQ(steps[4].name, "p-1");
   EXPECT_EQ(steps[5].kind, StepKind::burst);
   EXPECT_EQ(steps[5].key_text, "ab");
-  const std::pair<const char*, int> bad[] = {{"wait\njump\n", 2},  {"keys <Bad>\n", 1},    {"\n\npasses 0\n", 3},
-                                             {"advance -1\n", 1},  {"snap ../x\n", 1},     {"snap final\n", 1},
-                                             {"wait now\n", 1},    {"burst a<Enter\n", 1}, {"keys ok\nkeys \xff\n", 2},
+  const std::pair<const char*, int> bad[] = {{"wait\njump\n", 2}, {"keys <Bad>\n", 1},    {"\n\npasses 0\n", 3},
+                                             {"advance -1\n", 1}, {"snap ../x\n", 1},     {"snap final\n", 1},
+                                             {"wait now\n", 1},   {"burst a<Enter\n", 1}, {"keys ok\nkeys \xff\n", 2},
                                              {"passes 1e3\n", 1}};
   for (const auto& [text, line] : bad) {
     EXPECT_FALSE(parse_script(text, steps, error)) << text;
