@@ -2,6 +2,11 @@
 
 #include <emscripten.h>
 
+#include <array>
+#include <vector>
+
+#include "platform/shared/palette.h"
+
 // clang-format off
 EM_JS(void, js_present, (const std::uint32_t* rgba, int width, int height), {
   // The canvas takes no shared memory: the picture is copied out of it.
@@ -73,9 +78,17 @@ extern "C" EMSCRIPTEN_KEEPALIVE int polvane_waiting() { return polvane::page_lin
 
 // The page's animation frame: the newest whole picture, unless it is shown already.
 extern "C" EMSCRIPTEN_KEEPALIVE void polvane_show_frame() {
+  // A canvas pixel is red, green, blue, alpha in memory: one little-endian word.
+  static const std::array<std::uint32_t, 16> canvas_colours =
+      polvane::packed_palette({.red = 0, .green = 8, .blue = 16});
+  static std::vector<std::uint32_t> rgba(polvane::kSurfaceWidth * polvane::kSurfaceHeight);
   polvane::PageLink& link = polvane::page_link();
-  const std::lock_guard<std::mutex> hold(link.lock);
-  if (link.frame_number == link.frame_shown) return;
-  link.frame_shown = link.frame_number;
-  js_present(link.frame.data(), polvane::kSurfaceWidth, polvane::kSurfaceHeight);
+  {
+    const std::lock_guard<std::mutex> hold(link.lock);
+    if (link.frame_number == link.frame_shown) return;
+    link.frame_shown = link.frame_number;
+    std::uint32_t* out = rgba.data();
+    for (const std::uint8_t index : link.frame.pixels) *out++ = canvas_colours[index & 0x0Fu];
+  }
+  js_present(rgba.data(), polvane::kSurfaceWidth, polvane::kSurfaceHeight);
 }

@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <deque>
 #include <mutex>
-#include <vector>
 
 #include "platform/platform.h"
 
@@ -26,8 +25,9 @@ struct PageLink {
   std::atomic<bool> waiting{false};      // the program sleeps until a key comes
   std::atomic<std::uint64_t> passes{0};  // this run's empty polls: one a pass
   bool break_requested = false;          // in this run
-  // The newest whole picture, in the canvas's colours, and which of them the page showed.
-  std::vector<std::uint32_t> frame = std::vector<std::uint32_t>(std::size_t{kSurfaceWidth} * kSurfaceHeight);
+  // The newest whole picture, and which of them the page showed. The page's
+  // thread turns it into the canvas's colours, so the passes do not.
+  Surface frame;
   std::uint64_t frame_number = 0;
   std::uint64_t frame_shown = 0;
 };

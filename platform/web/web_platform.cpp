@@ -7,7 +7,6 @@
 #include <string_view>
 
 #include "platform/shared/key_text.h"
-#include "platform/shared/palette.h"
 #include "platform/shared/speaker.h"
 #include "platform/text/screen_text.h"
 
@@ -58,9 +57,6 @@ WebPlatform::WebPlatform(PageLink& link, WebRunOptions options)
       buffer_has_room_(std::move(options.buffer_has_room)) {
   // A run typed from a link starts when the recorder's does, so that it draws the same polylines.
   if (!typed_keys_.empty()) start_local_us_ = kTypedRunStartUs;
-  rgba_.resize(static_cast<std::size_t>(kSurfaceWidth) * kSurfaceHeight);
-  // A canvas pixel is red, green, blue, alpha in memory: one little-endian word.
-  canvas_colours_ = packed_palette({.red = 0, .green = 8, .blue = 16});
 }
 
 std::int64_t WebPlatform::elapsed_us() const {
@@ -93,11 +89,9 @@ void WebPlatform::type_keys(Moment moment) {
 
 void WebPlatform::show_surface(Showing showing) {
   if (surface_ == nullptr || surface_->generation == shown_generation_) return;
-  std::uint32_t* out = rgba_.data();
-  for (const std::uint8_t index : surface_->pixels) *out++ = canvas_colours_[index & 0x0Fu];
   {
     const std::lock_guard<std::mutex> hold(link_.lock);
-    std::copy(rgba_.begin(), rgba_.end(), link_.frame.begin());
+    link_.frame.pixels = surface_->pixels;
     ++link_.frame_number;
   }
   shown_generation_ = surface_->generation;

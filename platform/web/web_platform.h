@@ -11,11 +11,9 @@
 // as a minimised window's do.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <vector>
 
 #include "platform/platform.h"
 #include "platform/shared/pace.h"
@@ -77,8 +75,6 @@ class WebPlatform final : public Platform {
   std::uint64_t mirrored_generation_ = 0;
   std::string mirrored_text_;
   std::int64_t mirrored_at_us_ = 0;
-  std::vector<std::uint32_t> rgba_;  // the surface in the canvas's colours
-  std::array<std::uint32_t, 16> canvas_colours_{};
   std::int64_t start_local_us_ = 0;
   double start_ms_ = 0.0;
   PassClock pass_clock_;  // on elapsed_us()

@@ -92,9 +92,7 @@ namespace {
   if (clip_segment(from_x, from_y, to_x, to_y)) rasterise_segment(surface, from_x, from_y, to_x, to_y, colour);
 }
 
-// Out of line, so the pass that calls draw_segment four times a point stays
-// small; in the browser that pass is instrumented to be able to stop and
-// resume, and this work then stays outside the instrumentation.
+// Out of line, so the pass that calls draw_segment four times a point stays small.
 [[gnu::noinline]] void plot_segment(Surface& surface, int from_x, int from_y, int to_x, int to_y, std::uint8_t colour) {
   const auto on_screen = [](int x, int y) {
     return static_cast<unsigned>(x) < kSurfaceWidth && static_cast<unsigned>(y) < kSurfaceHeight;
