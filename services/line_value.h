@@ -22,8 +22,8 @@ struct CheckedValue {
 // verdict says why not.
 CheckedValue check_line_value(std::string_view line);
 
-// polvane386's own (services/polvane386/): the number the line begins with, 0 when there is none or it
-// does not fit.
+// polvane386's own (services/polvane386/): the number the line begins with,
+// 0 when there is none or it does not fit.
 std::int16_t read_line_value(std::string_view line);
 
 }  // namespace polvane

@@ -56,7 +56,7 @@ class HeadlessPlatform final : public Platform {
   std::function<void()> on_picture_whole;
   std::function<void(double seed)> on_seed;
 
-  // What happened, for tests: the notes and console lines only when no
+  // What happened, for tests: the notes and terminal lines only when no
   // listener above takes them.
   bool screen_open() const { return screen_open_; }
   std::int64_t clock_us() const { return clock_us_; }

@@ -84,9 +84,7 @@ SdlPlatform::SdlPlatform(std::string title, WindowOptions options)
 
 SdlPlatform::~SdlPlatform() {
   close_audio(audio_);
-  stop_watching_x11_window();
-  stop_watching_wayland_compositor();
-  destroy_window(window_);
+  close_window();
   SDL_Quit();
   stop_host_signals(signals_);
 }
@@ -104,9 +102,7 @@ int SdlPlatform::run(const std::function<int(Platform&)>& program) {
   });
   keep_window();
   program_thread.join();
-  stop_watching_x11_window();
-  stop_watching_wayland_compositor();
-  destroy_window(window_);
+  close_window();
   return status;
 }
 
@@ -175,6 +171,13 @@ void SdlPlatform::keep_window() {
   }
 }
 
+// The window and what watches its display go together; safe with none open.
+void SdlPlatform::close_window() {
+  stop_watching_x11_window();
+  stop_watching_wayland_compositor();
+  destroy_window(window_);
+}
+
 void SdlPlatform::serve_screen_request(ScreenRequest request) {
   bool opened = false;
   std::string failure;
@@ -185,9 +188,7 @@ void SdlPlatform::serve_screen_request(ScreenRequest request) {
       watch_wayland_compositor(window_.window, title_);
     }
   } else {
-    stop_watching_x11_window();
-    stop_watching_wayland_compositor();
-    destroy_window(window_);
+    close_window();
   }
   {
     const std::lock_guard<std::mutex> hold(shared_->lock);

@@ -77,6 +77,7 @@ class SdlPlatform final : public Platform {
   // The main thread.
   void keep_window();
   void serve_screen_request(ScreenRequest request);
+  void close_window();
   void present_frame_if_ready(std::int64_t& frame_due);
   void take_host_event(const SDL_Event& event);
   void take_window_key(WindowKey key);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/shared/host_keys.h"
+#include "platform/shared/utf8.h"
 #include "platform/web/page_link.h"
 
 EM_JS(void, js_toggle_fullscreen, (), { polvane.toggleFullscreen(); });
@@ -20,10 +21,10 @@ namespace {
 bool left_alt_held = false;
 bool right_alt_held = false;
 
-int code_points(const char* utf8) {
-  int count = 0;
-  for (const char* p = utf8; *p != 0; ++p) count += (static_cast<unsigned char>(*p) & 0xC0u) != 0x80u ? 1 : 0;
-  return count;
+// Whether a key's text (KeyboardEvent.key) is one character rather than a key's name.
+bool one_character(std::string_view key) {
+  std::size_t at = 0;
+  return !key.empty() && read_utf8(key, at, Utf8Reading::lenient) && at == key.size();
 }
 
 HostModifiers modifiers_of(const EmscriptenKeyboardEvent& e, bool types_one_character) {
@@ -77,7 +78,7 @@ EM_BOOL on_key_down(int, const EmscriptenKeyboardEvent* e, void*) {
   PageLink& link = page_link();
   if (!link.running) return EM_FALSE;
   const HostKey key = host_key_of_code(e->code);
-  const bool types_one_character = code_points(e->key) == 1;
+  const bool types_one_character = one_character(e->key);
   const HostModifiers held = modifiers_of(*e, types_one_character);
   if (browser_keeps(key, held)) return EM_FALSE;
   switch (window_key(key, held)) {

@@ -121,9 +121,12 @@ bool WebPlatform::sleep_for_news(std::int64_t deadline_us, bool until_shown) {
   if (deadline_us == kNoDeadline) {
     link_.program_wakes.wait(hold, news);
   } else {
-    const double deadline_ms = start_ms_ + static_cast<double>(deadline_us) / 1000.0;
-    const auto left = std::chrono::duration<double, std::milli>(deadline_ms - emscripten_get_now());
-    link_.program_wakes.wait_for(hold, left, news);
+    // The wait's own clock is not ours: it may end a little before our deadline.
+    while (!news() && elapsed_us() < deadline_us) {
+      const double deadline_ms = start_ms_ + static_cast<double>(deadline_us) / 1000.0;
+      link_.program_wakes.wait_for(hold, std::chrono::duration<double, std::milli>(deadline_ms - emscripten_get_now()),
+                                   news);
+    }
   }
   return !link_.events.empty();
 }
@@ -166,12 +169,7 @@ void WebPlatform::note_empty_poll() {
 }
 
 // Sleeps until the next pass is due; a key ends it early.
-void WebPlatform::wait_for_next_pass() {
-  const std::int64_t due_us = next_pass_due_us(pass_clock_, elapsed_us());
-  while (elapsed_us() < due_us) {
-    if (sleep_for_news(due_us)) return;
-  }
-}
+void WebPlatform::wait_for_next_pass() { sleep_for_news(next_pass_due_us(pass_clock_, elapsed_us())); }
 
 // Nobody sees a hidden page: the passes wait until it is shown, or a key comes.
 void WebPlatform::wait_while_hidden() {
@@ -183,16 +181,10 @@ void WebPlatform::wait_for_key_event(std::int64_t deadline_us) {
   if (!link_.events_waiting.load()) type_keys(deadline_us == kNoDeadline ? Moment::blocked : Moment::clock);
   show_surface(Showing::waiting);
   mirror_text();
-  if (deadline_us == kNoDeadline) {
-    link_.waiting.store(true);
-    sleep_for_news(kNoDeadline);
-    link_.waiting.store(false);
-    return;
-  }
-  const std::int64_t deadline_elapsed_us = deadline_us - start_local_us_;
-  while (elapsed_us() < deadline_elapsed_us) {
-    if (sleep_for_news(deadline_elapsed_us)) return;
-  }
+  const bool until_a_key = deadline_us == kNoDeadline;
+  link_.waiting.store(until_a_key);
+  sleep_for_news(until_a_key ? kNoDeadline : deadline_us - start_local_us_);
+  link_.waiting.store(false);
 }
 
 void WebPlatform::expect_input(InputPurpose purpose) { page_expect_input(purpose == InputPurpose::typed_line); }

@@ -19,27 +19,22 @@ def isolated(driver):
     return driver.execute_script("return window.crossOriginIsolated === true")
 
 
-def runs_as_recorded(driver, base, program, how):
+def runs_as_recorded(driver, session, base, program, how):
     """The page typed by a link ends as the recorder's run of the same keys, and shows its last picture."""
-    run = record(how.bin_dir, how.work, program, "site-" + how.name, keys=KEYS)
+    run = record(session.bin_dir, session.work, program, "site-" + how, keys=KEYS)
     if not open_page(driver, base, program, "?keys=" + urllib.parse.quote(KEYS, safe="")):
         return
-    check(f"{program} {how.name}: crossOriginIsolated", isolated(driver))
+    check(f"{program} {how}: crossOriginIsolated", isolated(driver))
     driver.find_element(By.ID, "start").click()
     status = status_after(driver, 30)
-    check(f"{program} {how.name}: ends as the recorder's run, status {run.status}", status == run.status,
+    check(f"{program} {how}: ends as the recorder's run, status {run.status}", status == run.status,
           f"status {status}")
-    shows(driver, run.picture("final"), f"{program} {how.name}: the recorder's last picture")
-
-
-class How:
-    def __init__(self, session, name):
-        self.bin_dir, self.work, self.name = session.bin_dir, session.work, name
+    shows(driver, run.picture("final"), f"{program} {how}: the recorder's last picture")
 
 
 def test_isolated_by_the_headers(driver, session):
     for program in PROGRAMS:
-        runs_as_recorded(driver, session.base, program, How(session, "with the server's headers"))
+        runs_as_recorded(driver, session, session.base, program, "with the server's headers")
 
 
 def test_isolated_by_the_service_worker(driver, session):
@@ -47,7 +42,7 @@ def test_isolated_by_the_service_worker(driver, session):
     base = f"http://127.0.0.1:{server.server_address[1]}"
     try:
         for program in PROGRAMS:
-            runs_as_recorded(driver, base, program, How(session, "through the service worker"))
+            runs_as_recorded(driver, session, base, program, "through the service worker")
     finally:
         server.shutdown()
         server.server_close()
@@ -76,7 +71,7 @@ def test_offline(driver, session):
                            {"offline": True, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1})
     try:
         for program in PROGRAMS:
-            runs_as_recorded(driver, base, program, How(session, "offline"))
+            runs_as_recorded(driver, session, base, program, "offline")
         version = driver.execute_script("return document.getElementById('version').textContent")
         check("offline: the page says which version it runs", re.fullmatch(r"polvane386 \d+\.\d+\.\d+", version),
               version)
@@ -91,7 +86,7 @@ def test_installable(driver, session):
     for program in PROGRAMS:
         if not open_page(driver, session.base, program):
             continue
-        kept(driver)
+        kept(driver)  # a browser installs only a page its service worker controls
         manifest = driver.execute_cdp_cmd("Page.getAppManifest", {})
         check(f"{program}: the manifest has no errors", manifest.get("url", "").endswith(f"{program}.webmanifest")
               and not manifest.get("errors"), str(manifest.get("errors")))

@@ -288,7 +288,7 @@ polvane::RecordingOptions recording_options(const Call& call, RunFiles& files) {
   return options;
 }
 
-// Once the run is over: its files finished, what it put on the console, why it
+// Once the run is over: its files finished, what it wrote to the terminal, why it
 // ended if not by itself, and its status.
 int finish(const Call& call, const polvane::Recording& recording, RunFiles& files) {
   std::string error;
