@@ -82,7 +82,10 @@ void pause(Machine& machine) {
   }
 }
 
-void smoothing_pass(Machine& machine, Polyline& polyline) {
+// Out of line, called afresh for every pass: a browser swaps in a function's
+// optimised code only at its next call, so a pass inlined into the loop that
+// repeats it ran unoptimised for as long as the count lasted.
+[[gnu::noinline]] void smoothing_pass(Machine& machine, Polyline& polyline) {
   std::int16_t* x = polyline.x.get();
   const std::int16_t* y = polyline.y.get();
   for (int k = 1; k < polyline.count; ++k) {

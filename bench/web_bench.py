@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """The passes a second at N = 1001 in headless Chromium (the page's ?bench
 mode) beside the native headless benchmark of the same pass, run in turns on
-the same machine, so a busy machine slows both alike. Medians of the rounds.
+the same machine, so a busy machine slows both alike. Each side is timed over
+the same five seconds, the page's window; medians of the rounds.
 
     web_bench.py BIN_DIR SITE_DIR [ROUNDS]
 """
@@ -14,6 +15,8 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "web"))
 import browser  # noqa: E402
+
+kSeconds = 5  # as long as the page's ?bench measures
 
 
 def page_rate(driver, base, program):
@@ -28,7 +31,8 @@ def page_rate(driver, base, program):
 
 def native_rate(bin_dir, program):
     result = subprocess.run([os.path.join(bin_dir, f"polvane_bench_{program}"),
-                             "--benchmark_filter=BM_SmoothingPass/1001/", "--benchmark_format=json"],
+                             "--benchmark_filter=BM_SmoothingPass/1001/", f"--benchmark_min_time={kSeconds}",
+                             "--benchmark_format=json"],
                             capture_output=True, text=True, check=True)
     return json.loads(result.stdout)["benchmarks"][0]["passes/s"]
 

@@ -85,14 +85,18 @@ void draw_segment(Machine& machine, std::int16_t x1, std::int16_t y1, std::int16
 
 namespace {
 
+void plot_segment(Surface& surface, int from_x, int from_y, int to_x, int to_y, std::uint8_t colour);
+
 // Apart from the plotting of on-screen segments, so the clipper's registers
-// and references do not weigh on the common case.
+// and references do not weigh on the common case. What is left of the
+// segment lies on the screen.
 [[gnu::noinline, gnu::cold]] void plot_clipped(Surface& surface, int from_x, int from_y, int to_x, int to_y,
                                                std::uint8_t colour) {
-  if (clip_segment(from_x, from_y, to_x, to_y)) rasterise_segment(surface, from_x, from_y, to_x, to_y, colour);
+  if (clip_segment(from_x, from_y, to_x, to_y)) plot_segment(surface, from_x, from_y, to_x, to_y, colour);
 }
 
-// Out of line, so the pass that calls draw_segment four times a point stays small.
+// Out of line, so the pass that calls draw_segment four times a point stays
+// small. The rasteriser's one caller, so every build inlines it here.
 [[gnu::noinline]] void plot_segment(Surface& surface, int from_x, int from_y, int to_x, int to_y, std::uint8_t colour) {
   const auto on_screen = [](int x, int y) {
     return static_cast<unsigned>(x) < kSurfaceWidth && static_cast<unsigned>(y) < kSurfaceHeight;
