@@ -2,7 +2,8 @@
 """The passes a second at N = 1001 in headless Chromium (the page's ?bench
 mode) beside the native headless benchmark of the same pass, run in turns on
 the same machine, so a busy machine slows both alike. Each side is timed over
-the same five seconds, the page's window; medians of the rounds.
+the same five seconds, the page's window; medians of the rounds, and beside
+them the ratio of each side's best round, the one a busy machine slowed least.
 
     web_bench.py BIN_DIR SITE_DIR [ROUNDS]
 """
@@ -51,6 +52,7 @@ def main():
                 native.append(native_rate(bin_dir, program))
             w, n = statistics.median(web), statistics.median(native)
             print(f"{program:10} browser {w:8,.0f} passes/s   native {n:8,.0f} passes/s   ratio {w / n:.2f}"
+                  f"   best rounds {max(web) / max(native):.2f}"
                   f"   (browser {min(web):,.0f}..{max(web):,.0f}, native {min(native):,.0f}..{max(native):,.0f})")
     finally:
         driver.quit()
