@@ -1,8 +1,8 @@
 #!/usr/bin/python3
 """The passes a second at N = 1001 in headless Chromium (the page's ?bench
 mode) beside the native headless benchmark of the same pass, run in turns on
-the same machine, so a busy machine slows both alike. Each side is timed over
-the same five seconds, the page's window; medians of the rounds, and beside
+the same machine, so a busy machine slows both alike. Each side is timed for
+as long as the page counts (its benchSeconds); medians of the rounds, and beside
 them the ratio of each side's best round, the one a busy machine slowed least.
 
     web_bench.py BIN_DIR SITE_DIR [ROUNDS]
@@ -17,22 +17,21 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "web"))
 import browser  # noqa: E402
 
-kSeconds = 5  # as long as the page's ?bench measures
-
 
 def page_rate(driver, base, program):
+    """The page's passes a second, and for how many seconds it counted them."""
     driver.get(f"{base}/{program}.html?bench")
     for _ in range(300):
-        rate = driver.execute_script("return window.polvane.bench")
+        rate, seconds = driver.execute_script("return [window.polvane.bench, window.polvane.benchSeconds]")
         if rate:
-            return rate
+            return rate, seconds
         time.sleep(0.1)
     raise RuntimeError(f"{program}.html?bench gave no figure")
 
 
-def native_rate(bin_dir, program):
+def native_rate(bin_dir, program, seconds):
     result = subprocess.run([os.path.join(bin_dir, f"polvane_bench_{program}"),
-                             "--benchmark_filter=BM_SmoothingPass/1001/", f"--benchmark_min_time={kSeconds}",
+                             "--benchmark_filter=BM_SmoothingPass/1001/", f"--benchmark_min_time={seconds}",
                              "--benchmark_format=json"],
                             capture_output=True, text=True, check=True)
     return json.loads(result.stdout)["benchmarks"][0]["passes/s"]
@@ -48,8 +47,9 @@ def main():
         for program in ("polvane", "polvane386"):
             web, native = [], []
             for _ in range(rounds):
-                web.append(page_rate(driver, base, program))
-                native.append(native_rate(bin_dir, program))
+                rate, seconds = page_rate(driver, base, program)
+                web.append(rate)
+                native.append(native_rate(bin_dir, program, seconds))
             w, n = statistics.median(web), statistics.median(native)
             print(f"{program:10} browser {w:8,.0f} passes/s   native {n:8,.0f} passes/s   ratio {w / n:.2f}"
                   f"   best rounds {max(web) / max(native):.2f}"

@@ -19,6 +19,7 @@ window.polvane = (function () {
     expecting: "any_key",
     running: false,
     bench: null,  // passes a second at the benchmark's N, once the benchmark mode has measured it
+    benchSeconds: 5,  // how long the benchmark mode counts them
     audio: null,  // {context, output}: output is the speaker's last node before the mute, for a test's analyser
     get passes() { return page.running ? Module._polvane_passes() : passesAtTheEnd; },
     // The program sleeps until a key comes (the title, a prompt, "Hit any key").
@@ -270,7 +271,8 @@ window.polvane = (function () {
     }, 1000);
   };
 
-  // ?bench: the passes per second at N = 1001 (typing 910, which grows by a tenth), over five seconds after two of warming up.
+  // ?bench: the passes per second at N = 1001 (typing 910, which grows by a tenth), counted for
+  // page.benchSeconds after two seconds of warming up.
   const kBenchTyped = 910, kBenchPoints = 1001;
   const benchmark = () => {
     say("rate", `measuring the passes at N = ${kBenchPoints} …`);
@@ -283,7 +285,7 @@ window.polvane = (function () {
         const rate = (page.passes - first) * 1000 / (performance.now() - started);
         page.bench = rate;
         report(`benchmark: ${Math.round(rate).toLocaleString("en")} passes a second at N = ${kBenchPoints}`);
-      }, 5000);
+      }, page.benchSeconds * 1000);
     }, 3000);
   };
   page.benchmarking = new URLSearchParams(location.search).has("bench");
