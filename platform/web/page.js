@@ -95,11 +95,19 @@ window.polvane = (function () {
     terminal.hidden = terminal.textContent === "";
   };
 
-  // The screen alone, or with its on-screen keys where those are the keyboard.
+  // The screen alone, or with its on-screen keys where those are the keyboard. Safari on an iPad still
+  // names it its own way; on an iPhone a page has none, and is told how to have the whole screen.
+  const fullscreenElement = () => document.fullscreenElement || document.webkitFullscreenElement || null;
+  const fullscreenAllowed = () => Boolean(document.fullscreenEnabled || document.webkitFullscreenEnabled);
+  const settle = (result) => { if (result && result.catch) result.catch(() => {}); };
   page.toggleFullscreen = () => {
+    if (fullscreenElement()) {
+      settle((document.exitFullscreen || document.webkitExitFullscreen).call(document));
+      return;
+    }
     const shown = element(touchMode ? "stage" : "frame");
-    if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
-    else if (shown.requestFullscreen) shown.requestFullscreen().catch(() => {});
+    const request = shown.requestFullscreen || shown.webkitRequestFullscreen;
+    if (request) settle(request.call(shown));
   };
 
   // What the keys are for: the on-screen keys offer those that fit.
@@ -117,6 +125,8 @@ window.polvane = (function () {
       if (page.text[i] !== row) mirror.children[i].textContent = row;
     });
     page.text = rows;
+    placeTextInput();
+    followViewport();
   };
 
   page.ended = (status, words) => {
@@ -131,6 +141,7 @@ window.polvane = (function () {
     element("again").hidden = false;
     element("break").disabled = true;
     element("phone-keyboard").disabled = true;
+    screen.tabIndex = -1;
     showTouchKeys();
     showFocusHint();
     element("again").focus();
@@ -139,22 +150,80 @@ window.polvane = (function () {
 
   // ---- The canvas's scale ----
 
-  // The largest whole number of device pixels per pixel that fits, at least
-  // one; smaller only where not even one fits. Placed on whole device pixels,
-  // so that every pixel is as wide as the next.
+  // Two ways to scale, as the Pixels control says: "whole", the largest whole
+  // number of device pixels a pixel that fits, every pixel as wide as the next;
+  // and "fill", the largest size that fits, sampled nearest-neighbour. Never
+  // less than one device pixel a pixel: where even that does not fit, the page
+  // scrolls rather than drop pixel rows. The room is the window's less the bar
+  // and the on-screen keys, or beside them on a wide window, never what the
+  // lines under the keys say at the moment: so the picture keeps its size from
+  // the title to a prompt to the passes.
+  const kPixelsKept = "polvane-pixels";
+  const kRingRoom = 4;  // CSS px kept around the picture for the focus ring, where there is room
+  let lastRoom = null;
+
+  const room = () => {
+    const stage = element("stage"), frame = element("frame");
+    const full = document.fullscreenElement || document.webkitFullscreenElement;
+    if (full === frame) return {width: innerWidth, height: innerHeight, beside: true};
+    const beside = getComputedStyle(stage).getPropertyValue("--layout").trim() === "side";
+    if (beside) return {width: frame.clientWidth, height: innerHeight, beside};
+    const keys = element("touch-keys");
+    const above = element("bar").getBoundingClientRect().height;
+    const under = keys.hidden ? 0 : keys.getBoundingClientRect().height;
+    return {width: stage.clientWidth, height: innerHeight - above - under, beside};
+  };
+
+  // Device pixels a pixel, whole or not, for the room.
+  const scaleFor = (mode, space, ratio) => {
+    const most = Math.min((space.width - 2 * kRingRoom) * ratio / screen.width,
+                          (space.height - 2 * kRingRoom) * ratio / screen.height);
+    return Math.max(1, mode === "whole" ? Math.floor(most) : most);
+  };
+
+  // Fill where the pixels are small enough that an uneven one cannot be seen, and whole pixels leave much of
+  // the room empty; whole pixels everywhere else.
+  const defaultPixels = (space, ratio) => {
+    if (ratio < 2) return "whole";
+    const scale = scaleFor("whole", space, ratio);
+    const share = Math.max(screen.width * scale / ratio / space.width, screen.height * scale / ratio / space.height);
+    return share < 0.9 ? "fill" : "whole";
+  };
+
+  // The person's choice, kept from one visit to the next where the browser keeps anything.
+  let chosenPixels = null;
+  const choosePixels = (mode) => {
+    chosenPixels = mode;
+    try { localStorage.setItem(kPixelsKept, mode); } catch { /* for this visit only */ }
+  };
+  const keptPixels = () => {
+    try { return localStorage.getItem(kPixelsKept); } catch { return null; }
+  };
+
   const fit = () => {
     const frame = element("frame");
     const ratio = window.devicePixelRatio || 1;
-    const width = frame.clientWidth * ratio, height = frame.clientHeight * ratio;
-    let scale = Math.floor(Math.min(width / screen.width, height / screen.height));
-    if (scale < 1) scale = Math.min(width / screen.width, height / screen.height);
+    let space = room();
+    // While a phone's keyboard is up the window may be shorter; the picture stays as it was.
+    if (document.activeElement === element("text-input") && lastRoom && lastRoom.width === space.width &&
+        lastRoom.beside === space.beside) space = lastRoom;
+    lastRoom = space;
+    const mode = chosenPixels || defaultPixels(space, ratio);
+    element("pixels").value = mode;
+    const scale = scaleFor(mode, space, ratio);
+    const width = Math.floor(screen.width * scale), height = Math.floor(screen.height * scale);  // device px
+    if (!space.beside) {
+      frame.style.height = height / ratio + 2 * kRingRoom + "px";
+      frame.style.minWidth = width > space.width * ratio ? width / ratio + "px" : "";
+    }
     const box = frame.getBoundingClientRect();
-    const left = Math.round(box.left * ratio + (width - screen.width * scale) / 2) - box.left * ratio;
-    const top = Math.round(box.top * ratio + (height - screen.height * scale) / 2) - box.top * ratio;
-    screen.style.width = screen.width * scale / ratio + "px";
-    screen.style.height = screen.height * scale / ratio + "px";
+    const left = Math.round(box.left * ratio + (frame.clientWidth * ratio - width) / 2) - box.left * ratio;
+    const top = Math.round(box.top * ratio + (frame.clientHeight * ratio - height) / 2) - box.top * ratio;
+    screen.style.width = width / ratio + "px";
+    screen.style.height = height / ratio + "px";
     screen.style.left = Math.max(0, left) / ratio + "px";
     screen.style.top = Math.max(0, top) / ratio + "px";
+    placeTextInput();
   };
 
   // A change of zoom or of screen changes devicePixelRatio without a resize everywhere.
@@ -194,6 +263,8 @@ window.polvane = (function () {
   const showTouchKeys = () => {
     const keys = element("touch-keys");
     keys.hidden = !touchMode;
+    element("stage").classList.toggle("touch", touchMode);
+    element("break").hidden = touchMode;  // the on-screen keys have their own
     element("keys-toggle").setAttribute("aria-pressed", String(touchMode));
     element("phone-keyboard").hidden = !touchMode;
     for (const button of keys.querySelectorAll("button")) {
@@ -205,27 +276,68 @@ window.polvane = (function () {
     fit();
   };
 
-  // A phone's own keyboard types into a hidden field; what it types is passed on as keys.
+  // A phone's own keyboard types into a field over the picture. What the field gains is typed, once: a
+  // keyboard that composes (most phones', and input methods) changes the field many times before it
+  // commits, so the field is read when nothing is being composed, whatever order the events come in.
   const kKeep = " ";  // the field is never empty, so that Backspace always has something to delete
   const setUpTextInput = () => {
     const input = element("text-input");
+    let composing = false;
+    const take = () => {
+      if (composing) return;
+      const value = input.value;
+      if (page.running) {
+        if (value.length < kKeep.length) press("Backspace");
+        else typeText(value.startsWith(kKeep) ? value.slice(kKeep.length) : value);
+      }
+      input.value = kKeep;
+      input.setSelectionRange(kKeep.length, kKeep.length);
+    };
     input.value = kKeep;
     input.addEventListener("keydown", (event) => {
-      if (!page.running || event.isComposing || event.key === "Unidentified" || event.key === "Process") return;
+      if (!page.running || composing || event.isComposing || event.key === "Unidentified" || event.key === "Process") {
+        return;
+      }
       if (event.ctrlKey || event.altKey || event.metaKey) return;
       if (event.key.length === 1 || codeOf(event.key) !== "") {
         event.preventDefault();
         press(event.key);
       }
     });
-    input.addEventListener("input", (event) => {
-      if (page.running) {
-        if (event.inputType === "deleteContentBackward") press("Backspace");
-        else if (event.inputType === "insertLineBreak") press("Enter");
-        else if (event.data) typeText(event.data);
-      }
-      input.value = kKeep;
-    });
+    input.addEventListener("compositionstart", () => { composing = true; });
+    input.addEventListener("compositionend", () => { composing = false; take(); });
+    input.addEventListener("input", (event) => { if (!event.isComposing) take(); });
+    input.addEventListener("focus", followViewport);
+  };
+
+  // The row being typed in: the lowest that has text.
+  const promptRow = () => {
+    let row = page.text.length - 1;
+    while (row > 0 && !page.text[row]) row--;
+    return Math.max(0, row);
+  };
+
+  // Over the row being typed in, so that a browser that brings the field into view brings the prompt.
+  const placeTextInput = () => {
+    const input = element("text-input");
+    const rowHeight = parseFloat(screen.style.height) / 30 || 0;
+    input.style.left = screen.style.left;
+    input.style.top = (parseFloat(screen.style.top) || 0) + promptRow() * rowHeight + "px";
+  };
+
+  // While a phone's keyboard is up it hides the bottom of the window: the page is moved so that the
+  // prompt's row stands above it, and the picture's top too where both fit.
+  const followViewport = () => {
+    const view = window.visualViewport;
+    if (!view || document.activeElement !== element("text-input")) return;
+    const picture = screen.getBoundingClientRect();
+    const rowHeight = picture.height / 30;
+    const rowTop = picture.top + promptRow() * rowHeight, rowBottom = rowTop + rowHeight;
+    const top = view.offsetTop, bottom = view.offsetTop + view.height;
+    let by = 0;
+    if (rowBottom > bottom) by = rowBottom - bottom;
+    else if (picture.top < top) by = Math.max(picture.top - top, rowBottom - bottom);
+    if (Math.abs(by) >= 1) window.scrollBy(0, by);
   };
 
   const showFocusHint = () => {
@@ -236,20 +348,35 @@ window.polvane = (function () {
 
   // ---- Link parameters ----
 
+  const kMuteOn = ["", "1", "true"], kMuteOff = ["0", "false"];
+
   const readLink = () => {
     const query = new URLSearchParams(location.search);
-    if (query.has("pace")) {
-      const pace = Module.ccall("polvane_parse_pace", "number", ["string"], [query.get("pace")]);
+    // A parameter given twice is read once, and the person told which was taken.
+    const read = (name) => {
+      const values = query.getAll(name);
+      if (values.length > 1) link.problems.push(`?${name}= is given ${values.length} times: the first is taken`);
+      return values.length > 0 ? values[0] : null;
+    };
+    const pace = read("pace");
+    if (pace !== null) {
+      const parsed = Module.ccall("polvane_parse_pace", "number", ["string"], [pace]);
       const range = Module.ccall("polvane_pace_range", "string", [], []);
-      if (pace < 0) link.problems.push(`?pace=${query.get("pace")} is no pace (${range} passes a second, or max): full speed`);
-      else link.pace = pace;
+      if (parsed < 0) link.problems.push(`?pace=${pace} is no pace (${range} passes a second, or max): full speed`);
+      else link.pace = parsed;
     }
-    if (query.has("keys")) {
-      const problem = Module.ccall("polvane_key_text_problem", "string", ["string"], [query.get("keys")]);
+    const keys = read("keys");
+    if (keys !== null) {
+      const problem = Module.ccall("polvane_key_text_problem", "string", ["string"], [keys]);
       if (problem) link.problems.push(`?keys= is not typed: ${problem}`);
-      else link.keys = query.get("keys");
+      else link.keys = keys;
     }
-    if (query.has("mute")) element("mute").checked = true;
+    const muted = read("mute");
+    if (muted !== null) {
+      const value = muted.toLowerCase();
+      if (kMuteOn.includes(value)) element("mute").checked = true;
+      else if (!kMuteOff.includes(value)) link.problems.push(`?mute=${muted} is neither 1 nor 0 (true or false): not muted`);
+    }
     if (link.pace !== null) {
       const select = element("pace");
       if (![...select.options].some((option) => Number(option.value) === link.pace)) {
@@ -318,6 +445,7 @@ window.polvane = (function () {
     element("phone-keyboard").disabled = false;
     say("loading", "");
     if (page.audio) page.audio.context.resume();
+    screen.tabIndex = 0;
     showTouchKeys();
     screen.focus();
     showRate();
@@ -376,7 +504,7 @@ window.polvane = (function () {
       say("loading", `Ready: press Start.`);
       const button = element("start");
       button.disabled = false;
-      element("fullscreen").disabled = !element("frame").requestFullscreen;
+      element("fullscreen").disabled = false;
       button.focus();
       if (page.benchmarking) button.click();
     },
@@ -391,12 +519,22 @@ window.polvane = (function () {
     const mirror = element("mirror");
     for (let row = 0; row < 30; row++) mirror.appendChild(document.createElement("div"));
 
+    const kept = keptPixels();
+    if (kept === "whole" || kept === "fill") chosenPixels = kept;
     touchMode = matchMedia("(pointer: coarse)").matches || navigator.maxTouchPoints > 0;
     showTouchKeys();
-    new ResizeObserver(fit).observe(element("frame"));
+    const standalone = matchMedia("(display-mode: standalone)").matches || navigator.standalone === true;
+    element("fullscreen").hidden = !fullscreenAllowed();
+    element("fullscreen-how").hidden = fullscreenAllowed() || standalone;
+    const resized = new ResizeObserver(fit);
+    resized.observe(element("stage"));
+    resized.observe(element("bar"));
     window.addEventListener("resize", fit);
+    if (window.visualViewport) window.visualViewport.addEventListener("resize", followViewport);
     watchPixelRatio();
-    document.addEventListener("fullscreenchange", () => { fit(); if (page.running) screen.focus(); });
+    for (const change of ["fullscreenchange", "webkitfullscreenchange"]) {
+      document.addEventListener(change, () => { fit(); if (page.running) screen.focus(); });
+    }
     document.addEventListener("visibilitychange", () => {
       if (!page.running) return;
       Module._polvane_set_page_hidden(document.hidden ? 1 : 0);
@@ -418,8 +556,12 @@ window.polvane = (function () {
       if (page.running) Module._polvane_set_pace(Number(event.target.value));
     });
     element("mute").addEventListener("change", (event) => { if (mute) mute.gain.value = event.target.checked ? 0 : 1; });
+    element("pixels").addEventListener("change", (event) => { choosePixels(event.target.value); fit(); });
     element("keys-toggle").addEventListener("click", () => { touchMode = !touchMode; showTouchKeys(); showFocusHint(); });
-    element("phone-keyboard").addEventListener("click", () => { if (page.running) element("text-input").focus(); });
+    // The field lies over the picture: focusing it must not scroll the picture away.
+    element("phone-keyboard").addEventListener("click", () => {
+      if (page.running) element("text-input").focus({preventScroll: true});
+    });
     element("touch-keys").addEventListener("click", (event) => {
       const button = event.target.closest("button");
       if (button) pressTouchKey(button.dataset.key);
