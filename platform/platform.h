@@ -17,11 +17,19 @@ namespace polvane {
 
 inline constexpr int kSurfaceWidth = 640;
 inline constexpr int kSurfaceHeight = 480;
+// The text console's cells on that screen.
+inline constexpr int kTextColumns = 80;
+inline constexpr int kTextRows = 30;
 
 // The 640 x 480 screen as colour indices 0..15, one byte a pixel, row by row.
 // Owned by the program; a backend only reads it while its screen is open.
 struct Surface {
   std::array<std::uint8_t, kSurfaceWidth * kSurfaceHeight> pixels{};
+  // What the text console printed: the code page 437 character last painted
+  // in each cell, row by row, 0 in a cell painted nothing since the screen
+  // was cleared. A line drawn across text changes its pixels, not what was
+  // printed; a host's screen reader reads this.
+  std::array<std::uint8_t, kTextColumns * kTextRows> printed{};
   // Advanced by every writer; a backend remembers the one it showed, and
   // so never writes to the surface.
   std::uint64_t generation = 0;

@@ -13,19 +13,21 @@
 
 namespace polvane {
 
-inline constexpr int kTextColumns = 80;
-inline constexpr int kTextRows = 30;
+// The cells are kTextColumns x kTextRows, as the interface records their text.
 inline constexpr int kCellWidth = 8;
 inline constexpr int kCellHeight = 16;
+static_assert(kTextColumns * kCellWidth == kSurfaceWidth && kTextRows * kCellHeight == kSurfaceHeight);
 
-// Enters the screen: all pixels 0, foreground 15, cursor at row 1, column 1.
+// Enters the screen: all pixels 0, nothing printed, foreground 15, cursor at
+// row 1, column 1.
 // Error stop 5 when the host has no such screen.
 void open_screen(Machine& machine);
 
 // Foreground for all later text and for lines drawn without a colour.
 void set_colour(Machine& machine, std::uint8_t colour);
 
-// Every pixel 0, cursor to row 1, column 1; the foreground stays.
+// Every pixel 0 and nothing printed, cursor to row 1, column 1; the
+// foreground stays.
 void clear_screen(Machine& machine);
 
 // One item under the fit rule: it moves to the next row rather than be split.
@@ -57,7 +59,10 @@ void put_character(Machine& machine, std::uint8_t character);
 // Moves the cursor to the start of the next row, scrolling at the bottom.
 void end_line(Machine& machine);
 
-// Low-level cell painting for the console and the line editors.
+// Low-level cell painting for the console and the line editors. paint_cell
+// records the character it paints in the surface's printed text, and the
+// scroll moves that text with the pixels; the exclusive-or of a cursor
+// leaves it alone.
 void paint_cell(Screen& screen, int row, int column, std::uint8_t character, std::uint8_t colour);
 void xor_cell_rows(Screen& screen, int row, int column, int first_pixel_row, int last_pixel_row, std::uint8_t colour);
 void scroll_text_window(Screen& screen);

@@ -52,18 +52,27 @@ char32_t cell_character(const Surface& surface, int row, int column) {
   return found == glyph_codes().end() ? kReplacement : code_page_437_to_unicode(found->second);
 }
 
-}  // namespace
+// Code page 437's 0 is a blank: a cell never printed reads as one.
+char32_t printed_character(const Surface& surface, int row, int column) {
+  return code_page_437_to_unicode(surface.printed[static_cast<std::size_t>(row * kTextColumns + column)]);
+}
 
-std::string screen_text(const Surface& surface) {
+std::string lines_of(const Surface& surface, char32_t (*character_at)(const Surface&, int row, int column)) {
   std::string text;
-  for (int row = 0; row < 30; ++row) {
+  for (int row = 0; row < kTextRows; ++row) {
     std::string line;
-    for (int column = 0; column < 80; ++column) append_utf8(line, cell_character(surface, row, column));
+    for (int column = 0; column < kTextColumns; ++column) append_utf8(line, character_at(surface, row, column));
     line.erase(line.find_last_not_of(' ') + 1);
     text += line;
     text += '\n';
   }
   return text;
 }
+
+}  // namespace
+
+std::string screen_text(const Surface& surface) { return lines_of(surface, cell_character); }
+
+std::string printed_text(const Surface& surface) { return lines_of(surface, printed_character); }
 
 }  // namespace polvane

@@ -18,12 +18,22 @@ std::uint8_t* pixel_row(Surface& surface, int y) {
   return surface.pixels.data() + static_cast<std::size_t>(y) * kSurfaceWidth;
 }
 
+// The record of text row `row` (1-based), kept beside the pixels.
+std::uint8_t* printed_row(Surface& surface, int row) {
+  return surface.printed.data() + static_cast<std::size_t>(row - 1) * kTextColumns;
+}
+
+void blank(Surface& surface) {
+  surface.pixels.fill(0);
+  surface.printed.fill(0);
+  mark_changed(surface);
+}
+
 }  // namespace
 
 void open_screen(Machine& machine) {
   Screen& screen = machine.screen;
-  screen.surface.pixels.fill(0);
-  mark_changed(screen.surface);
+  blank(screen.surface);
   screen.console = Console{};
   std::string reason;
   if (!machine.platform.open_screen(screen.surface, reason)) {
@@ -42,8 +52,7 @@ void set_colour(Machine& machine, std::uint8_t colour) {
 
 void clear_screen(Machine& machine) {
   step(machine);
-  machine.screen.surface.pixels.fill(0);
-  mark_changed(machine.screen.surface);
+  blank(machine.screen.surface);
   machine.screen.console.row = 1;
   machine.screen.console.column = 1;
 }
@@ -129,6 +138,7 @@ void paint_cell(Screen& screen, int row, int column, std::uint8_t character, std
     const unsigned bits = glyph[static_cast<std::size_t>(y)];
     for (int x = 0; x < kCellWidth; ++x) pixels[x] = (bits & (0x80u >> x)) != 0 ? colour : std::uint8_t{0};
   }
+  printed_row(screen.surface, row)[column - 1] = character;
   mark_changed(screen.surface);
 }
 
@@ -143,12 +153,16 @@ void xor_cell_rows(Screen& screen, int row, int column, int first_pixel_row, int
 }
 
 void scroll_text_window(Screen& screen) {
-  const int band_end = text_window_bottom() * kCellHeight;  // first pixel row below the window
-  std::uint8_t* top = pixel_row(screen.surface, 0);
-  std::memmove(top, pixel_row(screen.surface, kCellHeight),
+  Surface& surface = screen.surface;
+  const int bottom = text_window_bottom();
+  const int band_end = bottom * kCellHeight;  // first pixel row below the window
+  std::memmove(pixel_row(surface, 0), pixel_row(surface, kCellHeight),
                static_cast<std::size_t>(band_end - kCellHeight) * kSurfaceWidth);
-  std::fill(pixel_row(screen.surface, band_end - kCellHeight), pixel_row(screen.surface, band_end), std::uint8_t{0});
-  mark_changed(screen.surface);
+  std::fill(pixel_row(surface, band_end - kCellHeight), pixel_row(surface, band_end), std::uint8_t{0});
+  // What was printed moves up with its pixels.
+  std::memmove(printed_row(surface, 1), printed_row(surface, 2), static_cast<std::size_t>(bottom - 1) * kTextColumns);
+  std::fill_n(printed_row(surface, bottom), kTextColumns, std::uint8_t{0});
+  mark_changed(surface);
 }
 
 }  // namespace polvane

@@ -8,8 +8,11 @@
 #include <cstdlib>
 #include <random>
 #include <set>
+#include <string>
 #include <utility>
+#include <vector>
 
+#include "platform/text/screen_text.h"
 #include "services/font.h"
 #include "services/segment.h"
 #include "tests/support/machine_fixture.h"
@@ -21,6 +24,7 @@ using testing::cell_colour;
 using testing::is_polvane;
 using testing::lit_pixels;
 using testing::pixel_lit;
+using testing::printed_row_text;
 using testing::row_text;
 
 class ScreenTest : public ::testing::Test {
@@ -118,6 +122,98 @@ TEST_F(ScreenTest, ClearScreenKeepsTheForeground) {
   EXPECT_EQ(console().colour, 11);
   EXPECT_EQ(console().row, 1);
   EXPECT_EQ(console().column, 1);
+}
+
+// A screen reader hears the header as printed while the passes' line crosses
+// it, drawing and erasing the text's pixels.
+TEST_F(ScreenTest, PrintedTextKeepsTheHeaderALineCrosses) {
+  const std::string header = " 330  points  -> key...(SPACE=END)";
+  struct Segment {
+    std::int16_t x1, y1, x2, y2;
+    std::uint8_t colour;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Segment> segments;
+  };
+  const Case cases[] = {
+      {"along the row", {{0, 8, 639, 8, 15}}},
+      {"steeply through it", {{20, 0, 60, 40, 11}}},
+      {"erased along the row", {{0, 6, 639, 9, 0}}},
+      {"drawn, then erased a pixel lower", {{0, 40, 300, 0, 11}, {0, 41, 300, 1, 0}}},
+  };
+  for (const Case& c : cases) {
+    clear_screen(machine());
+    print_count(machine(), 330);
+    print_line(machine(), " points  -> key...(SPACE=END)");
+    for (const Segment& s : c.segments) draw_segment(machine(), s.x1, s.y1, s.x2, s.y2, s.colour);
+    EXPECT_EQ(printed_row_text(surface(), 1), header) << c.name;
+    EXPECT_NE(row_text(surface(), 1), header) << c.name;  // the pixels no longer read as the header
+  }
+}
+
+TEST_F(ScreenTest, ClearingAndOpeningForgetWhatWasPrinted) {
+  const std::pair<const char*, void (*)(Machine&)> blankers[] = {
+      {"clear", [](Machine& m) { clear_screen(m); }},
+      {"open", [](Machine& m) { open_screen(m); }},
+  };
+  for (const auto& [name, blank] : blankers) {
+    print_line(machine(), "first");
+    print_text(machine(), "second");
+    paint_cell(machine().screen, kTextRows, kTextColumns, 'z', 15);
+    blank(machine());
+    EXPECT_EQ(printed_text(surface()), std::string(kTextRows, '\n')) << name;
+  }
+}
+
+void print_rows(Machine& machine, int count) {
+  for (int row = 1; row <= count; ++row) print_line(machine, "row " + std::to_string(row));
+}
+
+// On a screen of text alone the pixels read as what was printed, whatever
+// scrolled: the printed rows must have moved as the pixels did.
+TEST_F(ScreenTest, PrintedTextScrollsWithThePixels) {
+  struct Case {
+    const char* name;
+    void (*write)(Machine&);
+    const char* top_row;
+  };
+  const Case cases[] = {
+      {"three lines past the bottom", [](Machine& m) { print_rows(m, text_window_bottom() + 3); }, "row 5"},
+      {"a text wrapping twice at the bottom",
+       [](Machine& m) {
+         print_rows(m, text_window_bottom());
+         print_text(m, std::string(80, 'a') + std::string(80, 'b') + std::string(40, 'c'));
+       },
+       "row 4"},
+      {"the window scrolled by itself",
+       [](Machine& m) {
+         print_rows(m, text_window_bottom());
+         scroll_text_window(m.screen);
+         scroll_text_window(m.screen);
+       },
+       "row 4"},
+  };
+  for (const Case& c : cases) {
+    clear_screen(machine());
+    // On the bottom row, which polvane's window leaves alone and polvane386's scrolls.
+    const std::string label = "label";
+    for (std::size_t at = 0; at < label.size(); ++at)
+      paint_cell(machine().screen, kTextRows, static_cast<int>(at) + 1, static_cast<std::uint8_t>(label[at]), 11);
+    c.write(machine());
+    EXPECT_EQ(printed_row_text(surface(), 1), c.top_row) << c.name;
+    EXPECT_EQ(printed_text(surface()), screen_text(surface())) << c.name;
+  }
+}
+
+// The line editor's cursor is drawn over the text, not printed.
+TEST(PrintedText, LeavesOutTheLineEditorsCursor) {
+  const Recording run =
+      testing::run_script({"wait", "keys x", "wait", "keys 12", "wait", "snap waiting", "keys <Enter><Enter>"});
+  const Surface& screen = testing::snapshot(run, "waiting");
+  const std::string typed = "Range min. n1 (0 = END):12";
+  EXPECT_EQ(printed_row_text(screen, 1), typed);
+  EXPECT_NE(row_text(screen, 1), typed);  // the cursor stands in the cell after the 2
 }
 
 // The window shows a new picture only when the generation moves: every way of

@@ -9,15 +9,23 @@
 
 namespace polvane::testing {
 
-void TestMachine::open() { open_screen(*machine); }
+namespace {
 
-std::string row_text(const Surface& surface, int row) {
-  std::istringstream lines(screen_text(surface));
+std::string line_of(const std::string& text, int row) {
+  std::istringstream lines(text);
   std::string line;
   for (int i = 1; i <= row && std::getline(lines, line); ++i) {
   }
   return line;
 }
+
+}  // namespace
+
+void TestMachine::open() { open_screen(*machine); }
+
+std::string row_text(const Surface& surface, int row) { return line_of(screen_text(surface), row); }
+
+std::string printed_row_text(const Surface& surface, int row) { return line_of(printed_text(surface), row); }
 
 int cell_colour(const Surface& surface, int row, int column) {
   int ink = 0;

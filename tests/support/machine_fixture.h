@@ -25,6 +25,8 @@ struct TestMachine {
 
 // The text of one row (1..30) of a surface, trailing blanks trimmed.
 std::string row_text(const Surface& surface, int row);
+// The same row as the console printed it, whatever was drawn over it since.
+std::string printed_row_text(const Surface& surface, int row);
 // The one colour of the ink in a cell (1-based), 0 for an empty cell, -1 for mixed.
 int cell_colour(const Surface& surface, int row, int column);
 // How many pixels are not 0.

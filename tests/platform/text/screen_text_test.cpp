@@ -1,4 +1,4 @@
-// The screen read back as text, from its pixels alone.
+// The screen read back as text, from its pixels alone or from what was printed.
 #include "platform/text/screen_text.h"
 
 #include <gtest/gtest.h>
@@ -29,6 +29,24 @@ TEST(ScreenText, ReadsGlyphsBlanksAndMixedCells) {
   const std::string text = screen_text(surface);
   EXPECT_EQ(text.substr(0, text.find('\n')), "Hi \u263A\u2588\uFFFD");
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 30);
+}
+
+TEST(PrintedText, ReadsEachCellsCharacterAndNeverPrintedCellsAsBlanks) {
+  Surface surface;
+  const auto print = [&](int row, int column, std::uint8_t code) {
+    surface.printed[static_cast<std::size_t>(row * 80 + column)] = code;
+  };
+  print(0, 0, 'H');
+  print(0, 1, 'i');
+  print(0, 3, 1);    // a smiling face; column 2 never printed
+  print(0, 4, 219);  // a full block
+  print(0, 5, ' ');
+  print(2, 79, 'z');
+  // Pixels drawn over the text do not change what was printed.
+  surface.pixels.fill(9);
+  std::string expected = "Hi \u263A\u2588\n\n" + std::string(79, ' ') + "z\n";
+  expected += std::string(27, '\n');
+  EXPECT_EQ(printed_text(surface), expected);
 }
 
 }  // namespace
