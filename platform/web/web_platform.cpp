@@ -104,12 +104,14 @@ void WebPlatform::show_surface_if_due() {
     show_surface(Showing::passes);
 }
 
-// The screen's rows as text, for a screen reader: told to the page only when they changed.
+// The screen's rows as the console printed them, for a screen reader: a
+// polyline across the header does not garble it. Told to the page only when
+// they changed.
 void WebPlatform::mirror_text() {
   if (surface_ == nullptr || surface_->generation == mirrored_generation_) return;
   mirrored_generation_ = surface_->generation;
   mirrored_at_us_ = elapsed_us();
-  std::string text = screen_text(*surface_);
+  std::string text = printed_text(*surface_);
   if (text == mirrored_text_) return;
   mirrored_text_ = std::move(text);
   page_screen_text(mirrored_text_);
