@@ -67,6 +67,28 @@ def test_polvane_spoken(driver, session):
         hears(driver, "the end in words", ["ended normally"])
 
 
+# 300 grows to 330: so many segments that the line crosses the header's text.
+CROSSED = ("300", Keys.ENTER, "300", Keys.ENTER)
+CROSSED_HEADER = " 330  points  -> key...(SPACE=END)"
+
+
+def test_header_heard_as_printed(driver, session):
+    """While the line crosses the header and moves, its pixels garble the header's cells: the header is read
+    as it was printed all the same."""
+    if not reach(driver, session.base, "polvane", "prompt", "?mute"):
+        return
+    type_keys(driver, *CROSSED)
+    if not check("screen reader: the passes of 330 points run", passes_run(driver)):
+        return
+    heard = set()
+    deadline = time.monotonic() + 4
+    while time.monotonic() < deadline:
+        heard.add(driver.execute_script("return window.polvane.text[0]"))
+        time.sleep(0.2)
+    check("screen reader: the header as printed while the line crosses it", heard == {CROSSED_HEADER},
+          f"heard {sorted(heard)}")
+
+
 def test_polvane386_spoken(driver, session):
     run = record(session.bin_dir, session.work, "polvane386", "overflow", [
         "wait", "keys x", "wait", "keys 29790<Enter>29790<Enter>"])
@@ -106,4 +128,4 @@ def test_axe(driver, session):
         walk(driver, session.base, program, audit)
 
 
-TESTS = [test_polvane_spoken, test_polvane386_spoken, test_axe]
+TESTS = [test_polvane_spoken, test_header_heard_as_printed, test_polvane386_spoken, test_axe]

@@ -13,7 +13,7 @@ from page import STATES, console_errors, emulate, emulate_touch, reach, tap, tou
 # disabled when its turn comes is not clicked, as a person could not. Keys shows the on-screen keys on
 # a desktop and hides them on a phone, so they come after it and again after it is pressed once more.
 TOUCH_KEYS = ["1", "0", "-", "Backspace", "Esc", "Enter", "Next", "Space", "Break"]
-CONTROLS = ["#fullscreen", "#pace", "#mute", "#mute", "#phone-keyboard", "#keys-toggle", *TOUCH_KEYS,
+CONTROLS = ["#fullscreen", "#pace", "#pixels", "#pixels", "#mute", "#mute", "#phone-keyboard", "#keys-toggle", *TOUCH_KEYS,
             "#keys-toggle", *TOUCH_KEYS, "#break", "#again", "#start"]
 SLOW_NETWORK = {"offline": False, "latency": 20, "downloadThroughput": 40000, "uploadThroughput": 40000}
 
@@ -35,6 +35,11 @@ def click_all(driver, phone):
         try:
             if control == "#pace":
                 Select(element).select_by_value("50")
+            elif control == "#pixels":
+                # The other each time, so that two clicks leave it as it was.
+                select = Select(element)
+                select.select_by_value("fill" if select.first_selected_option.get_attribute("value") == "whole"
+                                       else "whole")
             elif phone:
                 tap(driver, element)
             else:

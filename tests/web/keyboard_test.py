@@ -36,23 +36,28 @@ def prevented(driver, code, key, modifiers):
 
 
 def tab_to_start(driver, most=40):
-    """Tab presses from the page's heading until Start has the focus: how many, or None."""
+    """Tab presses from the page's heading until Start has the focus: how many, or None; and the ids of
+    what had the focus on the way."""
     # A click on the heading, as a person's, moves where Tab goes on from: before Start, whatever the
     # page focused itself.
     driver.find_element(By.TAG_NAME, "h1").click()
+    passed = []
     for presses in range(most):
         type_keys(driver, Keys.TAB)
         if active(driver) == "start":
-            return presses + 1
-    return None
+            return presses + 1, passed
+        passed.append(active(driver))
+    return None, passed
 
 
 def test_keyboard_alone(driver, session):
     if not open_page(driver, session.base, "polvane"):
         return
-    presses = tab_to_start(driver)
+    presses, passed = tab_to_start(driver)
     if not check(f"keyboard: Tab reaches Start ({presses} presses)", presses, f"the focus is on {active(driver)!r}"):
         return
+    # Before a run the screen takes no keys: a stop there would only be one more on the way to Start.
+    check("keyboard: before Start, Tab does not stop at the screen", "screen" not in passed, f"it went by {passed}")
     type_keys(driver, Keys.ENTER)
     if not check("keyboard: Enter starts it", waits_for_a_key(driver)):
         return

@@ -2,6 +2,9 @@
 scroll sideways, and the screen shown in whole device pixels."""
 import time
 
+from selenium.webdriver.common.by import By
+from selenium.webdriver.support.select import Select
+
 from checks import check
 from page import device_size, emulate, emulate_touch, open_page, walk, whole_multiple
 
@@ -46,6 +49,8 @@ def test_whole_device_pixels(driver, session):
         emulate(driver, 1920, 1200, ratio)
         if not open_page(driver, session.base, "polvane"):
             return
+        # From a pixel ratio of 2 the page may fill the room instead; whole pixels are a choice there.
+        Select(driver.find_element(By.ID, "pixels")).select_by_value("whole")
         # Smaller, so that the screen's first size no longer fits across.
         for when, width, height in [("opened", 1920, 1200), ("resized", 1000, 800)]:
             emulate(driver, width, height, ratio)

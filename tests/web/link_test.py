@@ -11,8 +11,13 @@ from page import open_page, passes_during, passes_run, shows, start, status_afte
 from recorder import record
 
 KEYS = " 15<Enter>40<Enter>x "
-BAD = ["?pace=abc", "?pace=0", "?pace=100001", "?keys=%3CNope%3E", "?pace=max&keys=15%3CEnter"]
-GOOD = ["", "?pace=max", "?pace=1", "?pace=100000", "?keys=%20", "?mute"]
+BAD = ["?pace=abc", "?pace=0", "?pace=100001", "?keys=%3CNope%3E", "?pace=max&keys=15%3CEnter", "?mute=yes",
+       "?pace=10&pace=20000", "?keys=%20&keys=x", "?mute&mute=0"]
+GOOD = ["", "?pace=max", "?pace=1", "?pace=100000", "?keys=%20", "?mute", "?mute=0"]
+# query, whether the page opens muted, and the pace it shows
+SETTINGS = [("?mute", True, "0"), ("?mute=1", True, "0"), ("?mute=true", True, "0"), ("?mute=0", False, "0"),
+            ("?mute=false", False, "0"), ("?mute=yes", False, "0"), ("?pace=10&pace=20000", False, "10"),
+            ("?mute=1&mute=0", True, "0")]
 FILE_MESSAGE = "open this page through a web server, for example ./dev.sh web serve"
 
 
@@ -59,6 +64,15 @@ def test_link_values(driver, session):
                   link_problem(driver))
 
 
+def test_link_settings(driver, session):
+    for query, muted, pace in SETTINGS:
+        if open_page(driver, session.base, "polvane", query):
+            shown = driver.execute_script("return [document.getElementById('mute').checked,"
+                                          "document.getElementById('pace').value]")
+            check(f"link {query}: {'muted' if muted else 'not muted'}, at the pace {pace}", shown == [muted, pace],
+                  f"muted {shown[0]}, pace {shown[1]}")
+
+
 def test_opened_as_a_file(driver, session):
     driver.get("file://" + os.path.join(session.site, "polvane.html"))
     said = until(driver, "const line = document.getElementById('loading');"
@@ -67,4 +81,5 @@ def test_opened_as_a_file(driver, session):
           driver.execute_script("return document.getElementById('loading').textContent"))
 
 
-TESTS = [test_keys_reproduce_the_recorder, test_pace_holds_the_passes, test_link_values, test_opened_as_a_file]
+TESTS = [test_keys_reproduce_the_recorder, test_pace_holds_the_passes, test_link_values, test_link_settings,
+         test_opened_as_a_file]

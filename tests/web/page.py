@@ -181,8 +181,8 @@ def emulate(driver, width, height, ratio, mobile=False):
                                 "requestAnimationFrame(() => requestAnimationFrame(done))")
 
 
-def emulate_touch(driver):
-    driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
+def emulate_touch(driver, enabled=True):
+    driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": enabled, "maxTouchPoints": 5})
 
 
 def tap(driver, element):
