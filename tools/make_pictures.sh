@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Makes the README's pictures and its movie with the headless recorder, from the scripts in
-# docs/: the same pictures on every run; and two screenshots of the web page in headless
+# docs/: the same pictures on every run; and three screenshots of the web page in headless
 # Chromium (./dev.sh web builds the site first).
 #   tools/make_pictures.sh [BUILD_DIR [WEB_SITE_DIR]]
 set -euo pipefail
@@ -20,4 +20,4 @@ cp "$out/polyline/polyline-smoothing.png" docs/polyline-smoothing.png
 cp "$out/smoothing.gif" docs/smoothing.gif
 echo "docs/title.png docs/polyline-drawn.png docs/polyline-smoothing.png docs/smoothing.gif"
 /usr/bin/python3 tests/web/page_pictures.py "$site" docs >/dev/null
-echo "docs/web-desktop.png docs/web-phone.png"
+echo "docs/web-desktop.png docs/web-phone.png docs/web-phone-sideways.png"

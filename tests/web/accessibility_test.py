@@ -2,11 +2,14 @@
 and the end in words, read from Chromium's accessibility tree; and axe-core's
 WCAG 2.1 A and AA rules on both pages in each state."""
 import time
+import urllib.parse
 
+from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 
 from checks import check
-from page import emulate, emulate_touch, ends, key_leaves_title, passes_run, reach, type_keys, waits_for_a_line, walk
+from page import (emulate, emulate_touch, ends, key_leaves_title, open_page, passes_run, reach, type_keys, until,
+                  waits_for_a_line, walk)
 from recorder import header, record
 
 TAGS = ["wcag2a", "wcag2aa", "wcag21a", "wcag21aa"]
@@ -67,19 +70,27 @@ def test_polvane_spoken(driver, session):
         hears(driver, "the end in words", ["ended normally"])
 
 
-# 300 grows to 330: so many segments that the line crosses the header's text.
-CROSSED = ("300", Keys.ENTER, "300", Keys.ENTER)
-CROSSED_HEADER = " 330  points  -> key...(SPACE=END)"
+# 1500 grows to 1650: typed from a link, the run starts at the recorder's time of day and draws its
+# polylines, whose lines cross the header's text.
+CROSSING_KEYS = "x1500<Enter>1500<Enter>"
+CROSSED_HEADER = " 1650  points  -> key...(SPACE=END)"
 
 
 def test_header_heard_as_printed(driver, session):
     """While the line crosses the header and moves, its pixels garble the header's cells: the header is read
     as it was printed all the same."""
-    if not reach(driver, session.base, "polvane", "prompt", "?mute"):
+    run = record(session.bin_dir, session.work, "polvane", "crossed", ["wait", f"keys {CROSSING_KEYS}", "passes 300",
+                                                                        "snap crossed"])
+    crossed = run.rows("crossed")[0]
+    check("screen reader: in the recorder's run the line crosses the header's text",
+          not crossed.startswith(CROSSED_HEADER), crossed)
+    if not open_page(driver, session.base, "polvane", "?mute&keys=" + urllib.parse.quote(CROSSING_KEYS, safe="")):
         return
-    type_keys(driver, *CROSSED)
-    if not check("screen reader: the passes of 330 points run", passes_run(driver)):
+    driver.find_element(By.ID, "start").click()
+    if not check("screen reader: the passes of 1650 points run", passes_run(driver)):
         return
+    # The screen reader hears the passes at most once a second: from the first time it hears the header on.
+    until(driver, "return window.polvane.text[0].includes('points')", 5)
     heard = set()
     deadline = time.monotonic() + 4
     while time.monotonic() < deadline:

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """The README's pictures of the page, taken in headless Chromium: a desktop
-window while a polyline is smoothed, and a phone at a prompt with its
-on-screen keys.
+window while a polyline is smoothed, a phone at a prompt with its
+on-screen keys, and a phone held sideways while a polyline is smoothed.
 
     page_pictures.py SITE_DIR OUT_DIR
 """
@@ -54,12 +54,22 @@ def phone(driver, base):
     return driver.get_screenshot_as_png()
 
 
+def phone_sideways(driver, base):
+    emulate(driver, 844, 390, 2, mobile=True)
+    emulate_touch(driver)
+    if not open_page(driver, base, "polvane", SMOOTHING):
+        raise RuntimeError("the page did not load")
+    tap(driver, driver.find_element(By.ID, "start"))
+    return between_passes(driver, SMOOTHED_PASSES)
+
+
 def main():
     site, out = sys.argv[1], sys.argv[2]
     server = browser.serve(site)
     base = f"http://127.0.0.1:{server.server_address[1]}"
     try:
-        for name, take in [("web-desktop.png", desktop), ("web-phone.png", phone)]:
+        for name, take in [("web-desktop.png", desktop), ("web-phone.png", phone),
+                           ("web-phone-sideways.png", phone_sideways)]:
             driver = browser.headless_chromium()
             try:
                 png = take(driver, base)

@@ -187,6 +187,18 @@ def test_phone_keyboard(driver, session):
         check("phone keyboard: composing typed it once", not typed_line(driver).endswith("1515"), typed_line(driver))
     driver.execute_cdp_cmd("Input.insertText", {"text": "0"})
     types(driver, "a key typed straight in", ":150")
+    # The keyboard comes up over the bottom of the window, with the page scrolled away from the picture.
+    width = size_of(placement(driver)["screen"])
+    driver.execute_script("window.scrollTo(0, document.documentElement.scrollHeight)")
+    driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {"width": 390, "height": 500, "deviceScaleFactor": 3,
+                                                                  "mobile": True})
+    row = ("const s = document.getElementById('screen').getBoundingClientRect(), v = visualViewport;"
+           "const rows = window.polvane.text; let r = rows.length - 1; while (r > 0 && !rows[r]) r--;"
+           "const top = s.top + r * s.height / 30;"
+           "return top >= v.offsetTop && top + s.height / 30 <= v.offsetTop + v.height")
+    check("phone keyboard: with the keyboard up, the page brings the prompt's row into view", until(driver, row, 3))
+    check("phone keyboard: and the picture keeps its size", size_of(placement(driver)["screen"]) == width,
+          f"{width} before, {size_of(placement(driver)['screen'])} after")
 
 
 def test_ring_outside_the_picture(driver, session):
