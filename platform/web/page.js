@@ -212,10 +212,9 @@ window.polvane = (function () {
     element("pixels").value = mode;
     const scale = scaleFor(mode, space, ratio);
     const width = Math.floor(screen.width * scale), height = Math.floor(screen.height * scale);  // device px
-    if (!space.beside) {
-      frame.style.height = height / ratio + 2 * kRingRoom + "px";
-      frame.style.minWidth = width > space.width * ratio ? width / ratio + "px" : "";
-    }
+    // Under the bar the frame is as tall as the picture; beside it, or fullscreen, the style sizes it.
+    frame.style.height = space.beside ? "" : height / ratio + 2 * kRingRoom + "px";
+    frame.style.minWidth = !space.beside && width > space.width * ratio ? width / ratio + "px" : "";
     const box = frame.getBoundingClientRect();
     const left = Math.round(box.left * ratio + (frame.clientWidth * ratio - width) / 2) - box.left * ratio;
     const top = Math.round(box.top * ratio + (frame.clientHeight * ratio - height) / 2) - box.top * ratio;

@@ -113,6 +113,18 @@ def test_polvane386_spoken(driver, session):
         hears(driver, "the end in words", ["stopped: overflow (error 6)"])
 
 
+def test_pages_titled(driver, session):
+    """Each page has a title of its own and says what it is to a search or a shared link."""
+    titles = {}
+    for page in ["index", "polvane", "polvane386"]:
+        driver.get(f"{session.base}/{page}.html")
+        titles[page] = driver.title
+        described = driver.execute_script("const meta = document.querySelector('meta[name=description]');"
+                                          "return meta ? meta.content : ''")
+        check(f"{page}.html: described ({described[:40]!r}...)", len(described) > 20)
+    check(f"the pages' titles differ: {titles}", len(set(titles.values())) == len(titles))
+
+
 def violations(driver, axe):
     if not driver.execute_script("return typeof axe !== 'undefined'"):
         with open(axe, encoding="utf-8") as f:
@@ -139,4 +151,4 @@ def test_axe(driver, session):
         walk(driver, session.base, program, audit)
 
 
-TESTS = [test_polvane_spoken, test_header_heard_as_printed, test_polvane386_spoken, test_axe]
+TESTS = [test_polvane_spoken, test_header_heard_as_printed, test_polvane386_spoken, test_pages_titled, test_axe]
