@@ -67,6 +67,10 @@ def check_placement(where, place, pixels, direction, least):
     check(f"{where}: the picture in view", in_view(place["screen"], place), f"at {place['screen']}")
     if place["keys"] is not None:
         check(f"{where}: the on-screen keys in view with it", in_view(place["keys"], place), f"at {place['keys']}")
+        if direction == "height":
+            keys, screen = place["keys"], place["screen"]
+            check(f"{where}: the keys beside the picture, not under it", keys[2] <= screen[0] or keys[0] >= screen[2],
+                  f"keys at {keys}, the picture at {screen}")
     check(f"{where}: nothing to scroll sideways", place["scrollWidth"] <= place["width"],
           f"{place['scrollWidth']} px wide")
 
