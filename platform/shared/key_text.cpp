@@ -81,6 +81,11 @@ std::optional<KeyEvent> read_key_at(std::string_view text, std::size_t& at, std:
     at = close + 1;
     return key;
   }
+  // A NUL would be no keystroke at all: the key it might mean is written <x00>.
+  if (text[at] == '\0') {
+    error = "a NUL (write <x00> for Ctrl+2)";
+    return std::nullopt;
+  }
   const std::optional<char32_t> character = read_utf8(text, at, Utf8Reading::strict);
   const std::optional<std::uint8_t> code =
       !character ? std::nullopt

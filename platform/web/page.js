@@ -348,6 +348,8 @@ window.polvane = (function () {
   // ---- Link parameters ----
 
   const kMuteOn = ["", "1", "true"], kMuteOff = ["0", "false"];
+  // What the program is given is the text's UTF-8 and its length, so that a NUL in it stays a character.
+  const utf8Length = (text) => new TextEncoder().encode(text).length;
 
   const readLink = () => {
     const query = new URLSearchParams(location.search);
@@ -359,14 +361,14 @@ window.polvane = (function () {
     };
     const pace = read("pace");
     if (pace !== null) {
-      const parsed = Module.ccall("polvane_parse_pace", "number", ["string"], [pace]);
+      const parsed = Module.ccall("polvane_parse_pace", "number", ["string", "number"], [pace, utf8Length(pace)]);
       const range = Module.ccall("polvane_pace_range", "string", [], []);
       if (parsed < 0) link.problems.push(`?pace=${pace} is no pace (${range} passes a second, or max): full speed`);
       else link.pace = parsed;
     }
     const keys = read("keys");
     if (keys !== null) {
-      const problem = Module.ccall("polvane_key_text_problem", "string", ["string"], [keys]);
+      const problem = Module.ccall("polvane_key_text_problem", "string", ["string", "number"], [keys, utf8Length(keys)]);
       if (problem) link.problems.push(`?keys= is not typed: ${problem}`);
       else link.keys = keys;
     }
@@ -448,7 +450,8 @@ window.polvane = (function () {
     showTouchKeys();
     screen.focus();
     showRate();
-    Module.ccall("polvane_run", null, ["number", "string"], [Number(element("pace").value), link.keys]);
+    Module.ccall("polvane_run", null, ["number", "string", "number"],
+                 [Number(element("pace").value), link.keys, utf8Length(link.keys)]);
   };
 
   const start = () => {

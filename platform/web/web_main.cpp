@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "app/program.h"
@@ -46,14 +47,15 @@ std::string ending_words(int status, bool break_requested) {
 // One run, from the title to the end, on a thread of its own; returns at
 // once. `typed_keys` is typed from the title's wait on, as by the recorder's
 // typist; the page checked it first. A run already under way is left alone.
-extern "C" EMSCRIPTEN_KEEPALIVE void polvane_run(int pace, const char* typed_keys) {
+extern "C" EMSCRIPTEN_KEEPALIVE void polvane_run(int pace, const char* typed_keys, int typed_length) {
   polvane::PageLink& link = polvane::page_link();
   if (link.running) return;
   static bool listening = false;
   if (!listening) polvane::listen_to_page_keys();
   listening = true;
   polvane::begin_run(link, pace, js_page_hidden() != 0);
-  polvane::WebRunOptions options{.local_time_ms = js_local_time_of_day_ms(), .typed_keys = typed_keys};
+  polvane::WebRunOptions options{.local_time_ms = js_local_time_of_day_ms(),
+                                 .typed_keys = std::string(typed_keys, static_cast<std::size_t>(typed_length))};
   std::thread([&link, options = std::move(options)]() mutable {
     std::unique_ptr<polvane::Machine> machine;
     options.buffer_has_room = [&] { return machine->keyboard.count < polvane::kKeyboardBufferSize; };
@@ -70,9 +72,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE void polvane_run(int pace, const char* typed_key
   }).detach();
 }
 
+// A link's values come with their length in bytes: a NUL in one is a character of it, not its end.
+
 // A link's ?pace=: passes a second, 0 for "max", or -1 for a value that is none.
-extern "C" EMSCRIPTEN_KEEPALIVE int polvane_parse_pace(const char* text) {
-  return polvane::parse_pace(text).value_or(-1);
+extern "C" EMSCRIPTEN_KEEPALIVE int polvane_parse_pace(const char* text, int length) {
+  return polvane::parse_pace(std::string_view(text, static_cast<std::size_t>(length))).value_or(-1);
 }
 
 // The paces a link's ?pace= may name as a number, in words.
@@ -82,10 +86,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* polvane_pace_range() {
 }
 
 // A link's ?keys=: "" when every key is one, else what is wrong.
-extern "C" EMSCRIPTEN_KEEPALIVE const char* polvane_key_text_problem(const char* text) {
+extern "C" EMSCRIPTEN_KEEPALIVE const char* polvane_key_text_problem(const char* text, int length) {
   static std::string problem;
   problem.clear();
-  if (!polvane::parse_key_text(text, problem)) return problem.c_str();
-  problem.clear();
+  if (polvane::parse_key_text(std::string_view(text, static_cast<std::size_t>(length)), problem)) problem.clear();
   return problem.c_str();
 }

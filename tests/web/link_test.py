@@ -12,7 +12,7 @@ from recorder import record
 
 KEYS = " 15<Enter>40<Enter>x "
 BAD = ["?pace=abc", "?pace=0", "?pace=100001", "?keys=%3CNope%3E", "?pace=max&keys=15%3CEnter", "?mute=yes",
-       "?pace=10&pace=20000", "?keys=%20&keys=x", "?mute&mute=0"]
+       "?pace=10&pace=20000", "?keys=&keys=x", "?mute&mute=0", "?keys=%00", "?keys=15%00x", "?pace=10%00"]
 GOOD = ["", "?pace=max", "?pace=1", "?pace=100000", "?keys=%20", "?mute", "?mute=0"]
 # query, whether the page opens muted, and the pace it shows
 SETTINGS = [("?mute", True, "0"), ("?mute=1", True, "0"), ("?mute=true", True, "0"), ("?mute=0", False, "0"),

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string_view>
+
 namespace polvane {
 namespace {
 
@@ -31,7 +33,9 @@ TEST(KeyText, LiteralsAndEscapes) {
     EXPECT_EQ(keys->front().scan_code, c.key.scan_code) << c.text;
   }
   std::string error;
-  for (const char* bad : {"<Nope>", "<", "<x4>", "\u4e00"}) EXPECT_FALSE(parse_key_text(bad, error)) << bad;
+  using namespace std::string_view_literals;
+  for (const std::string_view bad : {"<Nope>"sv, "<"sv, "<x4>"sv, "\u4e00"sv, "\0"sv, "a\0b"sv})
+    EXPECT_FALSE(parse_key_text(bad, error)) << bad;
 }
 
 }  // namespace
