@@ -577,9 +577,8 @@ window.polvane = (function () {
       return;
     }
     isolate().then((isolated) => {
-      if (!isolated) {
-        failLoading(`${program} needs a browser that can isolate the page (cross-origin isolation, for its ` +
-                    "shared memory), and this one did not; a current Chrome, Edge, Firefox or Safari can.");
+      if (!isolated || typeof SharedArrayBuffer === "undefined") {
+        failLoading(whyNoSharedMemory());
         return;
       }
       const code = document.createElement("script");
@@ -587,6 +586,24 @@ window.polvane = (function () {
       code.onerror = () => failLoading(`${program}.js could not be loaded; reload the page to try again.`);
       document.body.appendChild(code);
     });
+  };
+
+  // The cause, as near as the page can tell it: each needs another remedy.
+  const whyNoSharedMemory = () => {
+    const needs = `${program} runs on a thread of its own over shared memory`;
+    if (!window.isSecureContext) {
+      return `${needs}, which a browser gives only a page served over HTTPS or from this machine, and this page ` +
+             "came over plain HTTP: open it over HTTPS, or from localhost.";
+    }
+    if (window.crossOriginIsolated) {
+      return `${needs}, which this browser does not have (no SharedArrayBuffer), though the page is isolated.`;
+    }
+    if (!("serviceWorker" in navigator)) {
+      return `${needs}, which a browser gives only an isolated page: the server sent no isolation headers, and ` +
+             "this browser gives the page no service worker to add them (a private window may not).";
+    }
+    return `${needs}, which a browser gives only an isolated page: neither the server's headers nor the site's ` +
+           "service worker made it so; reload the page to try again.";
   };
 
   // The program's thread shares the page's memory, which a browser allows only a page that is

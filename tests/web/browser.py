@@ -35,7 +35,7 @@ class Chromium(webdriver.Chrome):
             shutil.rmtree(self.profile, ignore_errors=True)
 
 
-def headless_chromium(width=1280, height=1024):
+def headless_chromium(width=1280, height=1024, extra=()):
     options = webdriver.ChromeOptions()
     options.binary_location = shutil.which("chromium")
     profile = tempfile.mkdtemp(prefix="polvane-chromium-")
@@ -44,7 +44,7 @@ def headless_chromium(width=1280, height=1024):
                  f"--window-size={width},{height}", "--disable-dev-shm-usage",
                  # The start control is what lets a person's browser make sound; a script's click is no
                  # person's, so the browser is told to allow it.
-                 "--autoplay-policy=no-user-gesture-required"]
+                 "--autoplay-policy=no-user-gesture-required", *extra]
     if os.geteuid() == 0:
         arguments.append("--no-sandbox")
     for argument in arguments:
