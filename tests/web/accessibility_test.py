@@ -136,6 +136,18 @@ def violations(driver, axe):
           .catch((error) => done([{id: 'axe failed: ' + error, targets: []}]));""", TAGS)
 
 
+def test_axe_in_both_themes(driver, session):
+    """The system's light or dark theme changes nothing a person could no longer read."""
+    driver.set_script_timeout(60)
+    for theme in ["light", "dark"]:
+        driver.execute_cdp_cmd("Emulation.setEmulatedMedia",
+                               {"features": [{"name": "prefers-color-scheme", "value": theme}]})
+        if open_page(driver, session.base, "polvane"):
+            found = violations(driver, session.axe)
+            check(f"axe: polvane in a {theme} system theme: no violations", not found,
+                  "; ".join(f"{v['id']} at {', '.join(v['targets'])}" for v in found))
+
+
 def test_axe(driver, session):
     driver.set_script_timeout(60)
     for program, phone in [("polvane", False), ("polvane386", False), ("polvane", True)]:
@@ -151,4 +163,5 @@ def test_axe(driver, session):
         walk(driver, session.base, program, audit)
 
 
-TESTS = [test_polvane_spoken, test_header_heard_as_printed, test_polvane386_spoken, test_pages_titled, test_axe]
+TESTS = [test_polvane_spoken, test_header_heard_as_printed, test_polvane386_spoken, test_pages_titled, test_axe_in_both_themes,
+         test_axe]
