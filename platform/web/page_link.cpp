@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/shared/palette.h"
+#include "platform/web/program_way.h"
 
 // clang-format off
 EM_JS(void, js_present, (const std::uint32_t* rgba, int width, int height), {
@@ -28,7 +29,7 @@ void deliver(PageLink& link, const KeyEvent& event) {
     link.events.push_back(event);
     link.events_waiting.store(true, std::memory_order_release);
   }
-  link.program_wakes.notify_all();
+  wake_program(link);
 }
 
 void begin_run(PageLink& link, int pace, bool page_hidden) {
@@ -60,7 +61,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void polvane_set_page_hidden(int hidden) {
     const std::lock_guard<std::mutex> hold(link.lock);
     link.page_hidden.store(hidden != 0);
   }
-  link.program_wakes.notify_all();
+  polvane::wake_program(link);
 }
 
 // The page's pace control: at most so many passes a second, 0 for full speed.

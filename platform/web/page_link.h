@@ -1,7 +1,8 @@
-// What the page's thread and the program's thread share, under one lock:
-// the key events on their way, the newest whole picture, and what the page
-// tells the passes (hidden, pace). The page's thread only ever holds the lock
-// for a moment, so it is never kept from its next frame.
+// What the page and the program share, under one lock: the key events on
+// their way, the newest whole picture, and what the page tells the passes
+// (hidden, pace). The page's thread only ever holds the lock for a moment, so
+// it is never kept from its next frame; where the program runs on the page's
+// thread too (program_way.h), the lock is never contended.
 #pragma once
 
 #include <atomic>
@@ -14,9 +15,12 @@
 
 namespace polvane {
 
+// The page shows at most about 60 pictures a second.
+inline constexpr std::int64_t kFrameUs = 16'667;
+
 struct PageLink {
   std::mutex lock;
-  std::condition_variable program_wakes;  // a key event, the page shown again
+  std::condition_variable program_wakes;  // a key event, the page shown again: a program on its own thread sleeps on it
   std::deque<KeyEvent> events;
   std::atomic<bool> events_waiting{false};
   std::atomic<bool> running{false};  // a run is under way: the page's keys go to it
@@ -35,7 +39,7 @@ struct PageLink {
 // The one page's link.
 PageLink& page_link();
 
-// From either thread: a key event for the program, which wakes it.
+// From the page or the program: a key event for the program, which wakes it.
 void deliver(PageLink& link, const KeyEvent& event);
 
 // The page's thread, as a run begins: everything of the run before is gone.

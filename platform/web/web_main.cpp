@@ -1,13 +1,13 @@
 // The program in a web page: run by the page's start control, and again by
-// "Run it again" without a reload, each run on a machine and a thread of its
-// own; how it ended handed back to the page, as a status and in words.
+// "Run it again" without a reload, each run on a machine of its own (and a
+// thread of its own where the page can share its memory with one); how it
+// ended handed back to the page, as a status and in words.
 #include <emscripten.h>
 
 #include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
-#include <thread>
 
 #include "app/program.h"
 #include "platform/shared/exit_status.h"
@@ -15,6 +15,7 @@
 #include "platform/shared/pace.h"
 #include "platform/web/page_keys.h"
 #include "platform/web/page_link.h"
+#include "platform/web/program_way.h"
 #include "platform/web/web_platform.h"
 
 // clang-format off
@@ -30,7 +31,7 @@ EM_JS(int, js_page_hidden, (), { return document.hidden ? 1 : 0; });
 
 namespace {
 
-// From the program's thread: the page has it before the thread goes.
+// From the program: the page has it before the program's thread goes.
 void page_program_ended(int status, const std::string& words) {
   MAIN_THREAD_EM_ASM({ polvane.ended($0, UTF8ToString($1)); }, status, words.c_str());
 }
@@ -44,9 +45,10 @@ std::string ending_words(int status, bool break_requested) {
 
 }  // namespace
 
-// One run, from the title to the end, on a thread of its own; returns at
-// once. `typed_keys` is typed from the title's wait on, as by the recorder's
-// typist; the page checked it first. A run already under way is left alone.
+// One run, from the title to the end; returns at once on a thread of its
+// own, or when the run first sleeps on the page's thread. `typed_keys` is
+// typed from the title's wait on, as by the recorder's typist; the page
+// checked it first. A run already under way is left alone.
 extern "C" EMSCRIPTEN_KEEPALIVE void polvane_run(int pace, const char* typed_keys, int typed_length) {
   polvane::PageLink& link = polvane::page_link();
   if (link.running) return;
@@ -56,7 +58,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void polvane_run(int pace, const char* typed_key
   polvane::begin_run(link, pace, js_page_hidden() != 0);
   polvane::WebRunOptions options{.local_time_ms = js_local_time_of_day_ms(),
                                  .typed_keys = std::string(typed_keys, static_cast<std::size_t>(typed_length))};
-  std::thread([&link, options = std::move(options)]() mutable {
+  polvane::start_run([&link, options = std::move(options)]() mutable {
     std::unique_ptr<polvane::Machine> machine;
     options.buffer_has_room = [&] { return machine->keyboard.count < polvane::kKeyboardBufferSize; };
     polvane::WebPlatform platform(link, std::move(options));
@@ -69,7 +71,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void polvane_run(int pace, const char* typed_key
     }
     link.running = false;
     page_program_ended(status, ending_words(status, break_requested));
-  }).detach();
+  });
 }
 
 // A link's values come with their length in bytes: a NUL in one is a character of it, not its end.

@@ -2,13 +2,13 @@
 
 #include <emscripten.h>
 
-#include <chrono>
 #include <optional>
 #include <string_view>
 
 #include "platform/shared/key_text.h"
 #include "platform/shared/speaker.h"
 #include "platform/text/screen_text.h"
+#include "platform/web/program_way.h"
 
 // The page's side of the sound, the terminal, the screen reader's text and
 // what the keys are for is in page.js, on the page's thread: these calls go
@@ -44,7 +44,6 @@ void page_screen_text(std::string_view text) {
 namespace polvane {
 namespace {
 
-constexpr std::int64_t kFrameUs = 16'667;           // the page shows at most about 60 pictures a second
 constexpr std::int64_t kMirrorEveryUs = 1'000'000;  // during the passes, a screen reader hears at most this often
 
 }  // namespace
@@ -118,19 +117,18 @@ void WebPlatform::mirror_text() {
 }
 
 bool WebPlatform::sleep_for_news(std::int64_t deadline_us, bool until_shown) {
-  std::unique_lock<std::mutex> hold(link_.lock);
-  const auto news = [&] { return !link_.events.empty() || (until_shown && !link_.page_hidden.load()); };
-  if (deadline_us == kNoDeadline) {
-    link_.program_wakes.wait(hold, news);
-  } else {
-    // The wait's own clock is not ours: it may end a little before our deadline.
-    while (!news() && elapsed_us() < deadline_us) {
-      const double deadline_ms = start_ms_ + static_cast<double>(deadline_us) / 1000.0;
-      link_.program_wakes.wait_for(hold, std::chrono::duration<double, std::milli>(deadline_ms - emscripten_get_now()),
-                                   news);
+  const auto news = [&] { return link_.events_waiting.load() || (until_shown && !link_.page_hidden.load()); };
+  // A sleep's own clock is not ours: it may end a little before our deadline.
+  while (!news()) {
+    if (deadline_us == kNoDeadline) {
+      sleep_until_news(link_, news, std::nullopt);
+      continue;
     }
+    const std::int64_t left_us = deadline_us - elapsed_us();
+    if (left_us <= 0) break;
+    sleep_until_news(link_, news, static_cast<double>(left_us) / 1000.0);
   }
-  return !link_.events.empty();
+  return link_.events_waiting.load();
 }
 
 bool WebPlatform::open_screen(const Surface& surface, std::string&) {
@@ -161,6 +159,11 @@ bool WebPlatform::next_key_event(KeyEvent& event) {
   return true;
 }
 
+void WebPlatform::picture_is_whole() {
+  show_surface_if_due();
+  give_the_page_its_turn();
+}
+
 void WebPlatform::note_empty_poll() {
   link_.passes.fetch_add(1, std::memory_order_relaxed);
   type_keys(Moment::empty_poll);
@@ -168,6 +171,7 @@ void WebPlatform::note_empty_poll() {
   pass_clock_.pace = link_.pace.load(std::memory_order_relaxed);
   show_surface_if_due();
   if (pass_clock_.pace > 0) wait_for_next_pass();
+  give_the_page_its_turn();
 }
 
 // Sleeps until the next pass is due; a key ends it early.

@@ -4,9 +4,11 @@
 //
 // The program runs on a thread of its own, a Web Worker over the page's
 // shared memory, as it did on its PC: where it waits, it blocks, and nothing
-// has to stop and resume it. The page's thread keeps the canvas, which takes
-// the newest whole picture at each animation frame, the keys, the sound and
-// the terminal; it is never busy for longer than a frame. The two meet in
+// has to stop and resume it. Where a browser gives the page no shared memory
+// it runs on the page's thread instead, and gives the page its turn at least
+// once a frame (program_way.h). The page keeps the canvas, which takes the
+// newest whole picture at each animation frame, the keys, the sound and the
+// terminal; it is never kept from a frame for longer than one. The two meet in
 // the page's link (page_link.h). While the page is hidden the passes wait,
 // as a minimised window's do.
 #pragma once
@@ -32,7 +34,7 @@ struct WebRunOptions {
   std::function<bool()> buffer_has_room;
 };
 
-// Made, used and ended on the program's thread.
+// Made, used and ended by the program, on its thread.
 class WebPlatform final : public Platform {
  public:
   WebPlatform(PageLink& link, WebRunOptions options);
@@ -43,7 +45,7 @@ class WebPlatform final : public Platform {
   void close_screen() override;
   std::int64_t now_us() override;
   bool next_key_event(KeyEvent& event) override;
-  void picture_is_whole() override { show_surface_if_due(); }
+  void picture_is_whole() override;
   void note_empty_poll() override;
   void wait_for_key_event(std::int64_t deadline_us) override;
   void expect_input(InputPurpose purpose) override;
