@@ -450,8 +450,9 @@ window.polvane = (function () {
     showTouchKeys();
     screen.focus();
     showRate();
+    // On the page's thread the call returns when the program first waits.
     Module.ccall("polvane_run", null, ["number", "string", "number"],
-                 [Number(element("pace").value), link.keys, utf8Length(link.keys)]);
+                 [Number(element("pace").value), link.keys, utf8Length(link.keys)], {async: true});
   };
 
   const start = () => {
@@ -471,10 +472,12 @@ window.polvane = (function () {
     element("start").hidden = true;
   };
 
-  // The program's code, with its progress told; the rest of the program's script waits for it.
+  // The program's code for the way it runs (PROGRAM.js and .wasm, or PROGRAM-single.js and .wasm on the page's
+  // thread), with its progress told; the rest of the program's script waits for it.
+  let code = program;
   const loadCode = async (imports) => {
-    const response = await fetch(`${program}.wasm`);
-    if (!response.ok) throw new Error(`${program}.wasm: ${response.status} ${response.statusText}`);
+    const response = await fetch(`${code}.wasm`);
+    if (!response.ok) throw new Error(`${code}.wasm: ${response.status} ${response.statusText}`);
     const total = Number(response.headers.get("Content-Length")) || 0;
     const reader = response.body.getReader();
     const parts = [];
@@ -576,34 +579,30 @@ window.polvane = (function () {
                   "for example ./dev.sh web serve");
       return;
     }
-    isolate().then((isolated) => {
-      if (!isolated || typeof SharedArrayBuffer === "undefined") {
-        failLoading(whyNoSharedMemory());
-        return;
-      }
-      const code = document.createElement("script");
-      code.src = `${program}.js`;
-      code.onerror = () => failLoading(`${program}.js could not be loaded; reload the page to try again.`);
-      document.body.appendChild(code);
+    // Where the page has no shared memory the program runs on the page's thread, slower and otherwise the same.
+    isolate().then(() => {
+      const threaded = window.crossOriginIsolated === true && typeof SharedArrayBuffer !== "undefined";
+      if (!threaded) code = `${program}-single`;
+      say("way", threaded ? "Runs on a thread of its own." : `Runs on the page's thread: ${whyNoSharedMemory()}`);
+      const script = document.createElement("script");
+      script.src = `${code}.js`;
+      script.onerror = () => failLoading(`${code}.js could not be loaded; reload the page to try again.`);
+      document.body.appendChild(script);
     });
   };
 
-  // The cause, as near as the page can tell it: each needs another remedy.
+  // Why the page has no shared memory, as near as it can tell: each cause has another remedy.
   const whyNoSharedMemory = () => {
-    const needs = `${program} runs on a thread of its own over shared memory`;
-    if (!window.isSecureContext) {
-      return `${needs}, which a browser gives only a page served over HTTPS or from this machine, and this page ` +
-             "came over plain HTTP: open it over HTTPS, or from localhost.";
-    }
+    const none = "so the browser gives it no shared memory";
+    if (!window.isSecureContext) return `served over plain HTTP from another machine, ${none}.`;
     if (window.crossOriginIsolated) {
-      return `${needs}, which this browser does not have (no SharedArrayBuffer), though the page is isolated.`;
+      return "this browser has no shared memory (no SharedArrayBuffer), though the page is isolated.";
     }
     if (!("serviceWorker" in navigator)) {
-      return `${needs}, which a browser gives only an isolated page: the server sent no isolation headers, and ` +
-             "this browser gives the page no service worker to add them (a private window may not).";
+      return "the server sent no isolation headers, and this browser gives the page no service worker to add them " +
+             `(a private window may not), ${none}.`;
     }
-    return `${needs}, which a browser gives only an isolated page: neither the server's headers nor the site's ` +
-           "service worker made it so; reload the page to try again.";
+    return `neither the server's headers nor the site's service worker isolated the page, ${none}.`;
   };
 
   // The program's thread shares the page's memory, which a browser allows only a page that is

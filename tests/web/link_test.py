@@ -6,7 +6,6 @@ import urllib.parse
 
 from selenium.webdriver.common.by import By
 
-from browser import headless_chromium, serve
 from checks import check
 from page import open_page, passes_during, passes_run, shows, start, status_after, until
 from recorder import record
@@ -74,39 +73,6 @@ def test_link_settings(driver, session):
                   f"muted {shown[0]}, pace {shown[1]}")
 
 
-# Another machine's name for this one: no secure context, as a phone on the same network has the page.
-OTHER_MACHINE = ["--host-resolver-rules=MAP polvane.test 127.0.0.1",
-                 "--disable-features=HttpsUpgrades,HttpsFirstBalancedModeAutoEnable"]
-# what the page is without, the browser's arguments, the host, a script that takes something away, and what
-# the page must say; all from a host that sends no isolation headers
-WITHOUT = [("no shared memory", [], "127.0.0.1", "delete window.SharedArrayBuffer;",
-            "does not have (no SharedArrayBuffer)"),
-           ("no service worker", [], "127.0.0.1", "delete Navigator.prototype.serviceWorker;", "no service worker"),
-           ("no secure context", OTHER_MACHINE, "polvane.test", "",
-            "came over plain HTTP: open it over HTTPS, or from localhost")]
-
-
-def test_no_shared_memory_told(driver, session):
-    """Where the page cannot have shared memory, it names the cause."""
-    plain = serve(session.site, isolated=False)
-    try:
-        for what, extra, host, script, said in WITHOUT:
-            browser = headless_chromium(extra=extra)
-            try:
-                if script:
-                    browser.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": script})
-                browser.get(f"http://{host}:{plain.server_address[1]}/polvane.html")
-                told = until(browser, "const line = document.getElementById('loading');"
-                             "return !line.hidden && line.textContent.includes(arguments[0])", 10, said)
-                check(f"{what}: the page names the cause", told,
-                      browser.execute_script("return document.getElementById('loading').textContent"))
-            finally:
-                browser.quit()
-    finally:
-        plain.shutdown()
-        plain.server_close()
-
-
 def test_opened_as_a_file(driver, session):
     driver.get("file://" + os.path.join(session.site, "polvane.html"))
     said = until(driver, "const line = document.getElementById('loading');"
@@ -116,4 +82,4 @@ def test_opened_as_a_file(driver, session):
 
 
 TESTS = [test_keys_reproduce_the_recorder, test_pace_holds_the_passes, test_link_values, test_link_settings,
-         test_no_shared_memory_told, test_opened_as_a_file]
+         test_opened_as_a_file]

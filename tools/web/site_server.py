@@ -2,7 +2,8 @@
 """The web site served on 127.0.0.1, as a static host would serve it: with the
 two headers that make the pages cross-origin isolated (their shared memory
 needs it), or without them, as a host that cannot set headers does, where the
-site's own service worker adds them.
+site's own service worker adds them. A test may have some of its paths refused
+(404), as a host without the service worker's script would.
 
     site_server.py SITE_DIR [PORT] [--plain]
 """
@@ -10,6 +11,7 @@ import functools
 import http.server
 import sys
 import threading
+import urllib.parse
 
 ISOLATION_HEADERS = {
     "Cross-Origin-Opener-Policy": "same-origin",
@@ -20,9 +22,16 @@ ISOLATION_HEADERS = {
 class SiteHandler(http.server.SimpleHTTPRequestHandler):
     isolated = True
     quiet = True
+    refused = frozenset()  # paths answered 404, as "/service_worker.js"
     extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
                       ".wasm": "application/wasm", ".webmanifest": "application/manifest+json",
                       ".js": "text/javascript"}
+
+    def send_head(self):
+        if urllib.parse.urlsplit(self.path).path in self.refused:
+            self.send_error(404)
+            return None
+        return super().send_head()
 
     def end_headers(self):
         if self.isolated:
@@ -37,14 +46,15 @@ class SiteHandler(http.server.SimpleHTTPRequestHandler):
             super().log_message(*arguments)
 
 
-def make_server(site, port=0, isolated=True, quiet=True):
-    handler = functools.partial(type("Handler", (SiteHandler,), {"isolated": isolated, "quiet": quiet}),
+def make_server(site, port=0, isolated=True, quiet=True, refused=()):
+    handler = functools.partial(type("Handler", (SiteHandler,), {"isolated": isolated, "quiet": quiet,
+                                                                 "refused": frozenset(refused)}),
                                 directory=site)
     return http.server.ThreadingHTTPServer(("127.0.0.1", port), handler)
 
 
-def serve_in_background(site, isolated=True):
-    server = make_server(site, isolated=isolated)
+def serve_in_background(site, isolated=True, refused=()):
+    server = make_server(site, isolated=isolated, refused=refused)
     threading.Thread(target=server.serve_forever, daemon=True).start()
     return server
 
