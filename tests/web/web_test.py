@@ -20,7 +20,7 @@ from selenium.common.exceptions import WebDriverException
 import browser
 from checks import check, counts, summary
 
-GROUPS = ["screen", "touch", "layout", "phone", "keyboard", "accessibility", "hidden", "link", "controls", "site"]
+GROUPS = ["screen", "touch", "layout", "phone", "keyboard", "accessibility", "hidden", "link", "controls", "site", "single"]
 
 
 class Session:
