@@ -7,6 +7,7 @@ import tempfile
 
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.action_chains import ActionChains
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "web"))
 import site_server  # noqa: E402
@@ -21,12 +22,25 @@ def have_chromium():
     return bool(shutil.which("chromium") and shutil.which("chromedriver"))
 
 
-class Chromium(webdriver.Chrome):
+class SeleniumKeys:
+    """Keys for a driver that selenium drives: each driver has send_keys_to_page, a BiDi one its own."""
+
+    def send_keys_to_page(self, *keys):
+        """Each key pressed and let go where the page has the focus."""
+        ActionChains(self).send_keys(*keys).perform()
+
+
+class Chromium(SeleniumKeys, webdriver.Chrome):
     """Chrome that removes its own profile when it quits."""
 
     def __init__(self, profile, **arguments):
         self.profile = profile
         super().__init__(**arguments)
+
+    def set_viewport(self, width, height, ratio, mobile=False):
+        """The page laid out as on a device of that size and pixel ratio, a phone's browser or a desktop's."""
+        self.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                             {"width": width, "height": height, "deviceScaleFactor": ratio, "mobile": mobile})
 
     def quit(self):
         try:
@@ -35,7 +49,10 @@ class Chromium(webdriver.Chrome):
             shutil.rmtree(self.profile, ignore_errors=True)
 
 
-def headless_chromium(width=1280, height=1024, extra=()):
+WINDOW = (1280, 1024)  # CSS px: a desktop's window, the same in every engine
+
+
+def headless_chromium(width=WINDOW[0], height=WINDOW[1], extra=()):
     options = webdriver.ChromeOptions()
     options.binary_location = shutil.which("chromium")
     profile = tempfile.mkdtemp(prefix="polvane-chromium-")

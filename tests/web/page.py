@@ -3,7 +3,6 @@ and reading what it shows: the canvas, window.polvane, the browser's log."""
 import base64
 import time
 
-from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 
@@ -55,7 +54,7 @@ def status_after(driver, seconds=10):
 
 
 def type_keys(driver, *keys):
-    ActionChains(driver).send_keys(*keys).perform()
+    driver.send_keys_to_page(*keys)
 
 
 def start(driver):
@@ -174,8 +173,7 @@ def whole_multiple(size, ratio=1):
 
 def emulate(driver, width, height, ratio, mobile=False):
     """A device's screen, once the page has had two frames to fit itself to it."""
-    driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
-                           {"width": width, "height": height, "deviceScaleFactor": ratio, "mobile": mobile})
+    driver.set_viewport(width, height, ratio, mobile)
     until(driver, "return innerWidth === arguments[0] && devicePixelRatio === arguments[1]", 5, width, ratio)
     driver.execute_async_script("const done = arguments[arguments.length - 1];"
                                 "requestAnimationFrame(() => requestAnimationFrame(done))")
