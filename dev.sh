@@ -177,6 +177,10 @@ case "$command" in
     PACKAGES=(cmake emscripten binaryen python3 chromium chromium-driver python3-selenium imagemagick)
     # The test's axe-core comes through npm; a Node.js from elsewhere may bring its own npm.
     if [ "${2:-}" = test ] && ! command -v npm >/dev/null; then PACKAGES+=(npm); fi
+    # The test's other engines, with a display for WebKitGTK's window and a sound server for their Web Audio.
+    if [ "${2:-}" = test ]; then
+      PACKAGES+=(firefox-esr python3-websocket webkit2gtk-driver xvfb pulseaudio pulseaudio-utils)
+    fi
     install_missing_packages
     # Debian's emcc finds Debian's acorn only through this.
     export NODE_PATH=/usr/share/nodejs
