@@ -620,7 +620,9 @@ window.polvane = (function () {
     if (!(await registering) || sessionStorage.getItem(kReloadedForIsolation)) return false;
     await navigator.serviceWorker.ready;
     sessionStorage.setItem(kReloadedForIsolation, "1");
-    location.reload();
+    // Not reload(): the browser's own reload would then bring back this page, un-isolated, from
+    // its back/forward cache.
+    location.replace(location.href);
     return new Promise(() => {});  // the page goes
   };
 
