@@ -1,11 +1,19 @@
 """The site as a browser keeps it: cross-origin isolated with the server's
 headers and, without them, through the site's service worker; working with
-no network once opened, however the page comes back; and installable, each
+no network once opened, however the page comes back, and on a network that
+never answers; one version of the site at a time; and installable, each
 program from its manifest."""
 import contextlib
+import itertools
+import os
 import re
+import shutil
+import socket
+import threading
+import time
 import urllib.parse
 
+from selenium.common.exceptions import TimeoutException
 from selenium.webdriver.common.by import By
 
 from checks import check
@@ -18,6 +26,7 @@ KEYS = " 15<Enter>30<Enter>x "
 # Whether each server sends the isolation headers; without, the service worker adds them.
 SERVERS = {"with the server's headers": True, "on a plain host": False}
 START_READY = "const s = document.getElementById('start'); return s && !s.disabled"
+DEAD_NETWORK_READY_SECONDS = 8
 
 
 def isolated(driver):
@@ -156,6 +165,154 @@ def test_coming_back(driver, session):
                 comes_back(driver, way, how, run)
 
 
+@contextlib.contextmanager
+def never_answering(port, seconds=60):
+    """A listener on the port that takes each connection and never answers, for at most the seconds given."""
+    listener = socket.socket()
+    listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+    listener.bind(("127.0.0.1", port))
+    listener.listen()
+    listener.settimeout(0.2)
+    done = threading.Event()
+    taken = []
+
+    def take():
+        deadline = time.monotonic() + seconds
+        while not done.is_set() and time.monotonic() < deadline:
+            try:
+                taken.append(listener.accept()[0])
+            except socket.timeout:
+                pass
+
+    thread = threading.Thread(target=take, daemon=True)
+    thread.start()
+    try:
+        yield
+    finally:
+        done.set()
+        thread.join()
+        for connection in taken:
+            connection.close()
+        listener.close()
+
+
+def ready_within(driver, way, seconds):
+    """Whether the page, come back by the way given, is ready and isolated within the seconds; the browser
+    waits no longer than that for it to load, either."""
+    deadline = time.monotonic() + seconds
+    waits = driver.timeouts.page_load
+    driver.set_page_load_timeout(seconds)
+    try:
+        way(driver)
+    except TimeoutException:
+        return False
+    finally:
+        driver.set_page_load_timeout(waits)
+    return until(driver, START_READY, deadline - time.monotonic()) and isolated(driver)
+
+
+def test_a_dead_network(driver, session):
+    for server in SERVERS:
+        for way in (reload, navigate):
+            how = f"a dead network, {server}, {way.__name__}"
+            with served(session.site, SERVERS[server]) as base:
+                if not opened_once(driver, base, "polvane", how):
+                    continue
+            with never_answering(urllib.parse.urlsplit(base).port):
+                check(f"{how}: ready within {DEAD_NETWORK_READY_SECONDS} s, isolated",
+                      ready_within(driver, way, DEAD_NETWORK_READY_SECONDS))
+
+
+NEW_MARK = "--site-build"
+
+
+def new_version(site, folder):
+    """A copy of the site as its next version: its pages' version lines, a mark in page.css, and the service
+    worker's version, changed."""
+    shutil.copytree(site, folder)
+
+    def change(name, pattern, replacement):
+        path = os.path.join(folder, name)
+        with open(path, encoding="utf-8") as f:
+            text = f.read()
+        changed = re.sub(pattern, replacement, text, count=1)
+        assert changed != text, f"{name}: no {pattern}"
+        with open(path, "w", encoding="utf-8") as f:
+            f.write(changed)
+
+    for program in PROGRAMS:
+        change(f"{program}.html", r'(<span id="version">[^<]*)', r"\1-new")
+    change("page.css", r"\Z", f':root {{ {NEW_MARK}: "new"; }}\n')
+    change("service_worker.js", r'(const kVersion = "[^"]*)', r"\1-new")
+    return folder
+
+
+def without(folder, name, copy):
+    shutil.copytree(folder, copy)
+    os.remove(os.path.join(copy, name))
+    return copy
+
+
+def point(link, folder):
+    """The server's folder, a link, now shows the folder given, at once."""
+    os.symlink(folder, link + ".next")
+    os.replace(link + ".next", link)
+
+
+def version_shown(driver):
+    """The page's version line and page.css's mark, which change together."""
+    return driver.execute_script("return [document.getElementById('version').textContent, "
+                                 "getComputedStyle(document.documentElement).getPropertyValue(arguments[0])]",
+                                 NEW_MARK)
+
+
+def style_fetched_is_new(driver):
+    """Whether page.css, fetched now by the open page, is the new version's."""
+    return driver.execute_async_script("const done = arguments[arguments.length - 1], mark = arguments[0];"
+                                       "fetch('page.css').then((r) => r.text()).then((t) => done(t.includes(mark)))",
+                                       NEW_MARK)
+
+
+def checked_for_an_update(driver):
+    """The browser asks for the service worker, as at a visit, and has kept what it found, or given it up."""
+    driver.execute_async_script("const done = arguments[arguments.length - 1];"
+                                "navigator.serviceWorker.getRegistration().then((r) => r.update())"
+                                ".then(() => done(true), () => done(false))")
+    return until(driver, "return navigator.serviceWorker.getRegistration().then((r) => r.installing === null)", 20)
+
+
+def visit(driver, what, expected):
+    reload(driver)
+    ready = until(driver, START_READY, 20) and isolated(driver)
+    shown = version_shown(driver)
+    check(f"{what}: runs {expected[0]} whole", ready and shown == expected, f"ready {ready}, shows {shown}")
+
+
+# Files of the new version that cannot be had: a page's style, a program's code.
+MISSING = ["page.css", "polvane.wasm"]
+
+
+def test_one_version_at_a_time(driver, session):
+    new = new_version(session.site, os.path.join(session.work, "site-new"))
+    for number, (server, missing) in enumerate(itertools.product(SERVERS, MISSING)):
+        case = f"{server}, without {missing}"
+        link = os.path.join(session.work, f"site-served-{number}")
+        point(link, session.site)
+        with served(link, SERVERS[server]) as base:
+            if not opened_once(driver, base, "polvane", case):
+                continue
+            old = version_shown(driver)
+            point(link, without(new, missing, os.path.join(session.work, f"site-new-without-{number}")))
+            visit(driver, f"{case}: the new version", old)
+            checked_for_an_update(driver)
+            visit(driver, f"{case}: the new version, the update tried", old)
+            point(link, new)
+            reload(driver)
+            checked_for_an_update(driver)
+            check(f"{case}: the page open still has its own version's files", not style_fetched_is_new(driver))
+            visit(driver, f"{case}: the new version whole, at the next visit", [old[0] + "-new", '"new"'])
+
+
 def test_installable(driver, session):
     for program in PROGRAMS:
         if not open_page(driver, session.base, program):
@@ -181,4 +338,4 @@ def test_installable(driver, session):
 
 
 TESTS = [test_isolated_by_the_headers, test_isolated_by_the_service_worker, test_offline, test_coming_back,
-         test_installable]
+         test_a_dead_network, test_one_version_at_a_time, test_installable]
