@@ -26,6 +26,7 @@ window.polvane = (function () {
     get waiting() { return page.running && Module._polvane_waiting() === 1; },
   };
   const element = (id) => document.getElementById(id);
+  const kTextRows = 30;  // the screen's rows of text, as the screen reader has them
   let screen = null;
   let context2d = null;
   let voice = null;
@@ -120,7 +121,7 @@ window.polvane = (function () {
   // cursor's block and the line's pixels, read as other characters, are not.
   page.screenText = (text) => {
     const mirror = element("mirror");
-    const rows = text.split("\n").slice(0, 30).map((row) => row.replace(/[^\x20-\x7e]/g, " ").trimEnd());
+    const rows = text.split("\n").slice(0, kTextRows).map((row) => row.replace(/[^\x20-\x7e]/g, " ").trimEnd());
     rows.forEach((row, i) => {
       if (page.text[i] !== row) mirror.children[i].textContent = row;
     });
@@ -164,8 +165,7 @@ window.polvane = (function () {
 
   const room = () => {
     const stage = element("stage"), frame = element("frame");
-    const full = document.fullscreenElement || document.webkitFullscreenElement;
-    if (full === frame) return {width: innerWidth, height: innerHeight, beside: true};
+    if (fullscreenElement() === frame) return {width: innerWidth, height: innerHeight, beside: true};
     const beside = getComputedStyle(stage).getPropertyValue("--layout").trim() === "side";
     if (beside) return {width: frame.clientWidth, height: innerHeight, beside};
     const keys = element("touch-keys");
@@ -319,7 +319,7 @@ window.polvane = (function () {
   // Over the row being typed in, so that a browser that brings the field into view brings the prompt.
   const placeTextInput = () => {
     const input = element("text-input");
-    const rowHeight = parseFloat(screen.style.height) / 30 || 0;
+    const rowHeight = parseFloat(screen.style.height) / kTextRows || 0;
     input.style.left = screen.style.left;
     input.style.top = (parseFloat(screen.style.top) || 0) + promptRow() * rowHeight + "px";
   };
@@ -330,7 +330,7 @@ window.polvane = (function () {
     const view = window.visualViewport;
     if (!view || document.activeElement !== element("text-input")) return;
     const picture = screen.getBoundingClientRect();
-    const rowHeight = picture.height / 30;
+    const rowHeight = picture.height / kTextRows;
     const rowTop = picture.top + promptRow() * rowHeight, rowBottom = rowTop + rowHeight;
     const top = view.offsetTop, bottom = view.offsetTop + view.height;
     let by = 0;
@@ -522,7 +522,7 @@ window.polvane = (function () {
     context2d.fillStyle = "#000";
     context2d.fillRect(0, 0, screen.width, screen.height);
     const mirror = element("mirror");
-    for (let row = 0; row < 30; row++) mirror.appendChild(document.createElement("div"));
+    for (let row = 0; row < kTextRows; row++) mirror.appendChild(document.createElement("div"));
 
     const kept = keptPixels();
     if (kept === "whole" || kept === "fill") chosenPixels = kept;
