@@ -36,11 +36,17 @@ start_x() {  # start_x SIZE [bare]
   Xvfb ":$number" -screen 0 "${1}x24" -nolisten tcp -ardelay 60000 -arinterval 60000 >"$work/xvfb-$number.log" 2>&1 &
   server=$!
   stopped_at_exit+=("$server")
-  for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$number" ] && break; sleep 0.05; done
+  # A loaded machine may take seconds to bring either up; a test on a desktop
+  # without its window manager would measure the wrong thing, so none runs.
+  for _ in $(seq 400); do [ -e "/tmp/.X11-unix/X$number" ] && break; sleep 0.05; done
+  [ -e "/tmp/.X11-unix/X$number" ] || { fail "Xvfb :$number did not start: $(cat "$work/xvfb-$number.log")"; exit 1; }
   if [ "${2:-}" != bare ]; then
     DISPLAY=":$number" openbox --sm-disable --config-file "$work/openbox-rc.xml" >"$work/openbox-$number.log" 2>&1 &
-    for _ in $(seq 100); do DISPLAY=":$number" xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window &&
-      break; sleep 0.05; done
+    stopped_at_exit+=("$!")
+    local managing=""
+    for _ in $(seq 400); do DISPLAY=":$number" xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window &&
+      managing=yes && break; sleep 0.05; done
+    [ -n "$managing" ] || { fail "openbox on :$number did not start: $(cat "$work/openbox-$number.log")"; exit 1; }
   fi
   display_name=":$number"
 }
@@ -447,7 +453,7 @@ for desktop in 640x480 700x490 800x600; do
   start_x "$desktop"
   if DISPLAY=$display_name start polvane; then
     placed=""
-    for _ in $(seq 25); do
+    for _ in $(seq 75); do
       read -r x y width height <<<"$(DISPLAY=$display_name xwininfo -id "$window" |
         awk '/Absolute upper-left X/ {x = $NF} /Absolute upper-left Y/ {y = $NF} /Width:/ {w = $2}
              /Height:/ {h = $2} END {print x, y, w, h}')"
@@ -461,7 +467,7 @@ for desktop in 640x480 700x490 800x600; do
       sleep 0.2
     done
     case "$placed" in
-      *": off the desktop or not 4:3") fail "polvane on a $desktop desktop: $placed" ;;
+      *": off the desktop or not 4:3") fail "polvane on a $desktop desktop: $placed; openbox: $(cat "$work/openbox-${display_name#:}.log")" ;;
       *) pass "polvane on a $desktop desktop: $placed, all on it" ;;
     esac
     kill -TERM "$pid"; stop_status
