@@ -104,6 +104,9 @@ class Browser:
     """A session on a browser listening at ws_url, in a tab of its own; closed() waits for the browser to
     have ended once it was asked to, and stops it if it has not."""
 
+    # Firefox gives an isolated page shared memory, as it is.
+    shares_memory = True
+
     def __init__(self, ws_url, width, height, closed):
         self.connection = Connection(ws_url)
         self.closed = closed

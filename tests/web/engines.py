@@ -157,15 +157,17 @@ def firefox(environment):
 class WebKitGTK(SeleniumKeys, RemoteWebDriver):
     """WebKitGTK's MiniBrowser in a window on the environment's display, driven by WebKitWebDriver."""
 
-    def __init__(self, environment):
+    def __init__(self, environment, shared_memory=True):
+        self.shares_memory = shared_memory
         options = WebKitGTKOptions()
         options.binary_location = minibrowser()
         options.add_argument("--automation")
         options.add_argument("--autoplay-policy=allow")
-        # The program's thread shares its memory with the page's: this WebKitGTK offers SharedArrayBuffer
-        # only when told to, whatever the page's isolation.
+        # This WebKitGTK offers SharedArrayBuffer only when told to, whatever the page's isolation: told,
+        # the program runs on a thread of its own; not told, as in the browser people have, on the page's.
+        told = {"JSC_useSharedArrayBuffer": "1"} if shared_memory else {}
         self.service = WebKitGTKService(shutil.which("WebKitWebDriver"), log_path=os.devnull,
-                                        env={**environment, "JSC_useSharedArrayBuffer": "1"})
+                                        env={**environment, **told})
         self.service.start()
         try:
             super().__init__(command_executor=self.service.service_url, options=options)
@@ -196,7 +198,9 @@ class WebKitGTK(SeleniumKeys, RemoteWebDriver):
             self.service.stop()
 
 
-ENGINES = {"firefox": firefox, "webkit": WebKitGTK}
+ENGINES = {"firefox": firefox, "webkit": WebKitGTK,
+           "webkit-single": lambda environment: WebKitGTK(environment, shared_memory=False)}
 NEEDS = {"firefox": lambda: {"firefox-esr": shutil.which("firefox-esr"),
                              "python3-websocket": importlib.util.find_spec("websocket")},
          "webkit": lambda: {"WebKitWebDriver": shutil.which("WebKitWebDriver"), "MiniBrowser": minibrowser()}}
+NEEDS["webkit-single"] = NEEDS["webkit"]

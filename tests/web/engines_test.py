@@ -14,6 +14,7 @@ import screen_test
 from checks import check
 from page import open_page, type_keys, until, waits_for_a_line
 from site_test import PROGRAMS, kept, runs_as_recorded
+from single_test import ON_A_THREAD, NO_SHARED_MEMORY, code_loaded, way_told
 from browser import serve
 
 
@@ -28,6 +29,17 @@ def break_then_key(driver):
 ENDINGS = [("polvane", " 15<Enter>40<Enter>x ", None, "ended normally"),
            ("polvane", "x", break_then_key, "stopped by a break"),
            ("polvane386", " 29790<Enter>29790<Enter>", None, "stopped: overflow (error 6)")]
+
+
+def test_the_way(driver, session):
+    """An engine that gives the isolated page shared memory runs the program on a thread of its own; one that
+    does not runs it on the page's thread, and says why."""
+    if not open_page(driver, session.base, "polvane"):
+        return
+    said, code = (ON_A_THREAD, "polvane.wasm") if driver.shares_memory else (NO_SHARED_MEMORY, "polvane-single.wasm")
+    told = until(driver, "return document.getElementById('way').textContent === arguments[0]", 5, said)
+    check(f"the page says {said!r}", told, f"it says {way_told(driver)!r}")
+    check(f"the page loads {code}", code_loaded(driver) == [code], str(code_loaded(driver)))
 
 
 def test_endings(driver, session):
@@ -64,5 +76,5 @@ def test_offline(driver, session):
           driver.execute_script("return document.querySelector('a[href=\"polvane386.html\"]') !== null"))
 
 
-TESTS = [*screen_test.TESTS, link_test.test_keys_reproduce_the_recorder, test_endings,
+TESTS = [test_the_way, *screen_test.TESTS, link_test.test_keys_reproduce_the_recorder, test_endings,
          phone_test.test_ring_outside_the_picture, test_offline]

@@ -23,6 +23,7 @@ from page import STATES, STEPS, open_page, page_state, reach, start, status_afte
 REFUSED = {"/service_worker.js"}
 ON_A_THREAD = "Runs on a thread of its own."
 ON_THE_PAGE = "Runs on the page's thread: "
+NO_SHARED_MEMORY = ON_THE_PAGE + "this browser has no shared memory (no SharedArrayBuffer), though the page is isolated."
 
 # Another machine's name for this one: no secure context, as a phone on the same network has the page.
 OTHER_MACHINE = ["--host-resolver-rules=MAP polvane.test 127.0.0.1",
@@ -31,8 +32,7 @@ OTHER_MACHINE = ["--host-resolver-rules=MAP polvane.test 127.0.0.1",
 # away, what the way's line must say, and the code it must load
 WAYS = [("isolated by the server's headers", "isolated", [], "127.0.0.1", "", ON_A_THREAD, "polvane.wasm"),
         ("without SharedArrayBuffer", "plain", [], "127.0.0.1", "delete window.SharedArrayBuffer;",
-         ON_THE_PAGE + "this browser has no shared memory (no SharedArrayBuffer), though the page is isolated.",
-         "polvane-single.wasm"),
+         NO_SHARED_MEMORY, "polvane-single.wasm"),
         ("without a service worker", "plain", [], "127.0.0.1", "delete Navigator.prototype.serviceWorker;",
          ON_THE_PAGE + "the server sent no isolation headers, and this browser gives the page no service worker to "
          "add them (a private window may not), so the browser gives it no shared memory.", "polvane-single.wasm"),
