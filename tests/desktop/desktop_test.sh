@@ -31,21 +31,34 @@ EOF
 # told "bare"; prints its display name. Sets $server to the server's pid.
 start_x() {  # start_x SIZE [bare]
   local number=$((90 + RANDOM % 400))
-  while [ -e "/tmp/.X11-unix/X$number" ]; do number=$((number + 1)); done
-  # No key repeats: a loaded machine may be slow to send a key's release.
-  Xvfb ":$number" -screen 0 "${1}x24" -nolisten tcp -ardelay 60000 -arinterval 60000 >"$work/xvfb-$number.log" 2>&1 &
+  while [ -e "/tmp/.X11-unix/X$number" ] || [ -e "/tmp/.X$number-lock" ]; do number=$((number + 1)); done
+  # No key repeats: a loaded machine may be slow to send a key's release. No
+  # reset when the last client leaves: a probe's leaving must not refuse the
+  # window manager that connects next.
+  Xvfb ":$number" -screen 0 "${1}x24" -nolisten tcp -noreset -ardelay 60000 -arinterval 60000 \
+    >"$work/xvfb-$number.log" 2>&1 &
   server=$!
   stopped_at_exit+=("$server")
   # A loaded machine may take seconds to bring either up; a test on a desktop
   # without its window manager would measure the wrong thing, so none runs.
   for _ in $(seq 400); do [ -e "/tmp/.X11-unix/X$number" ] && break; sleep 0.05; done
-  [ -e "/tmp/.X11-unix/X$number" ] || { fail "Xvfb :$number did not start: $(cat "$work/xvfb-$number.log")"; exit 1; }
+  # Another test's server may have taken the number meanwhile: ours must be the one listening.
+  [ -e "/tmp/.X11-unix/X$number" ] && kill -0 "$server" 2>/dev/null ||
+    { fail "Xvfb :$number did not start: $(cat "$work/xvfb-$number.log")"; exit 1; }
   if [ "${2:-}" != bare ]; then
-    DISPLAY=":$number" openbox --sm-disable --config-file "$work/openbox-rc.xml" >"$work/openbox-$number.log" 2>&1 &
-    stopped_at_exit+=("$!")
-    local managing=""
-    for _ in $(seq 400); do DISPLAY=":$number" xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window &&
-      managing=yes && break; sleep 0.05; done
+    local managing="" manager
+    for _ in 1 2 3; do
+      DISPLAY=":$number" openbox --sm-disable --config-file "$work/openbox-rc.xml" >>"$work/openbox-$number.log" 2>&1 &
+      manager=$!
+      stopped_at_exit+=("$manager")
+      for _ in $(seq 400); do
+        kill -0 "$manager" 2>/dev/null || break
+        DISPLAY=":$number" xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && managing=yes && break
+        sleep 0.05
+      done
+      [ -n "$managing" ] && kill -0 "$manager" 2>/dev/null && break
+      managing=""
+    done
     [ -n "$managing" ] || { fail "openbox on :$number did not start: $(cat "$work/openbox-$number.log")"; exit 1; }
   fi
   display_name=":$number"
