@@ -110,6 +110,8 @@ case "$command" in
   test)
     "$self" format check
     "$self" check
+    # What the package test checks the package with.
+    PACKAGES+=(desktop-file-utils)
     build_deb
     tests/tools/package_test.sh "$deb"
     "$self" sanitize

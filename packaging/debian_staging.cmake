@@ -1,6 +1,6 @@
 # Run by CPack in the staging folder before the package is made. Debian wants
 # pages and changelogs compressed with gzip -9n (no name, no time: the same
-# bytes on every build), and the copyright and lintian's overrides in their places.
+# bytes on every build), and the copyright in its place.
 set(root ${CPACK_TEMPORARY_INSTALL_DIRECTORY}${CPACK_PACKAGING_INSTALL_PREFIX})
 if(NOT IS_DIRECTORY ${root}/bin)
   message(FATAL_ERROR "debian_staging: no staged programs in ${root}")
@@ -20,10 +20,9 @@ foreach(page ${pages})
 endforeach()
 
 # Copied, not installed: file(INSTALL) would put CPack's DESTDIR in front once more.
-file(MAKE_DIRECTORY ${doc} ${root}/${CPACK_POLVANE_DATADIR}/lintian/overrides)
+file(MAKE_DIRECTORY ${doc})
 file(COPY_FILE ${CPACK_POLVANE_PACKAGING_DIR}/changelog ${doc}/changelog)
 gzip_in_place(${doc}/changelog)
-file(COPY_FILE ${CPACK_POLVANE_PACKAGING_DIR}/lintian-overrides ${root}/${CPACK_POLVANE_DATADIR}/lintian/overrides/polvane)
 
 # The font's licence is kept once, beside the font; here it becomes the copyright
 # file's last paragraph: each line one blank in, a lone dot for an empty line.
