@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # The Debian package: lintian finds nothing wrong with it, with no tag
-# overridden; its desktop entries are valid; it holds what it should,
-# installs with apt-get, its programs run from /usr, and a purge takes every
-# file of it away again. Installs for real, so it needs root (or sudo).
+# overridden; its programs are hardened and its desktop entries valid; the
+# sources build it again byte for byte in another folder; it holds what it
+# should, installs with apt-get, its programs run from /usr, and a purge takes
+# every file of it away again. Installs for real, so it needs root (or sudo).
 set -uo pipefail
 deb=$(realpath "$1")
+sources=$(realpath "$(dirname "$0")/../..")
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -47,11 +49,27 @@ for file in /usr/bin/polvane /usr/bin/polvane386 /usr/bin/polvane-headless \
 done
 
 dpkg-deb -x "$deb" "$work/root"
+programs=("$work"/root/usr/bin/* "$work"/root/usr/libexec/polvane/*)
+# Debian's default hardening: PIE, stack protector, _FORTIFY_SOURCE, full RELRO and BIND_NOW.
+if hardening-check --quiet --nocfprotection "${programs[@]}" >"$work/hardening.log" 2>&1; then
+  pass "hardened: ${programs[*]##*/}"
+else
+  fail "hardening-check: $(cat "$work/hardening.log")"
+fi
 # Hints too: a menu shows an entry with two main categories twice.
 for entry in "$work"/root/usr/share/applications/*.desktop; do
   report=$(desktop-file-validate "$entry" 2>&1) && [ -z "$report" ] && pass "desktop-file-validate ${entry##*/}" \
     || fail "desktop-file-validate: $report"
 done
+
+# The same sources and date, built in another folder, make the same bytes.
+if DEB_BUILD_DIR="$work/build" "$sources/dev.sh" deb "$work/again" >"$work/again.log" 2>&1; then
+  again=("$work"/again/*.deb)
+  cmp "$deb" "${again[0]}" >"$work/cmp.log" 2>&1 && pass "built again in another folder: the same bytes" \
+    || fail "built again in another folder, it differs: $(cat "$work/cmp.log")"
+else
+  fail "building the package again: $(tail -n 20 "$work/again.log")"
+fi
 
 # Also when a run stopped half way, with only its configuration left.
 state=$(dpkg-query -W -f='${db:Status-Status}' polvane 2>/dev/null)
