@@ -78,7 +78,8 @@ build_deb() {
     -DCMAKE_CXX_FLAGS="$("${flags[@]}" CPPFLAGS) $("${flags[@]}" CXXFLAGS) $same_name" \
     -DCMAKE_EXE_LINKER_FLAGS="$("${flags[@]}" LDFLAGS)"
   rm -rf "$DEB_BUILD_DIR/package"
-  cpack --config "$DEB_BUILD_DIR/CPackConfig.cmake" -B "$DEB_BUILD_DIR/package" >"$DEB_BUILD_DIR/cpack.log" ||
+  # CPack gives the package's own members the umask's modes.
+  (umask 022 && cpack --config "$DEB_BUILD_DIR/CPackConfig.cmake" -B "$DEB_BUILD_DIR/package" >"$DEB_BUILD_DIR/cpack.log") ||
     { cat "$DEB_BUILD_DIR/cpack.log"; exit 1; }
   local made=("$DEB_BUILD_DIR"/package/*.deb)
   deb=$1/${made[0]##*/}

@@ -36,3 +36,15 @@ foreach(line IN LISTS licence_lines)
   string(APPEND copyright " ${line}\n")
 endforeach()
 file(WRITE ${doc}/copyright "${copyright}")
+
+# Modes as Debian has them, whatever the builder's umask or the checkout's modes were:
+# folders and programs 0755, every other file 0644.
+file(GLOB_RECURSE staged LIST_DIRECTORIES true ${root}/*)
+foreach(path ${root} ${staged})
+  file(RELATIVE_PATH relative ${root} ${path})
+  if(IS_DIRECTORY ${path} OR relative MATCHES "^(bin|libexec)/")
+    file(CHMOD ${path} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+  else()
+    file(CHMOD ${path} PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+  endif()
+endforeach()

@@ -62,11 +62,12 @@ for entry in "$work"/root/usr/share/applications/*.desktop; do
     || fail "desktop-file-validate: $report"
 done
 
-# The same sources and date, built in another folder, make the same bytes.
-if DEB_BUILD_DIR="$work/build" "$sources/dev.sh" deb "$work/again" >"$work/again.log" 2>&1; then
+# The same sources and date make the same bytes, built in another folder and with another
+# umask (002 is many a desktop user's).
+if (umask 002 && DEB_BUILD_DIR="$work/build" "$sources/dev.sh" deb "$work/again" >"$work/again.log" 2>&1); then
   again=("$work"/again/*.deb)
-  cmp "$deb" "${again[0]}" >"$work/cmp.log" 2>&1 && pass "built again in another folder: the same bytes" \
-    || fail "built again in another folder, it differs: $(cat "$work/cmp.log")"
+  cmp "$deb" "${again[0]}" >"$work/cmp.log" 2>&1 && pass "built again in another folder and umask: the same bytes" \
+    || fail "built again in another folder and umask, it differs: $(cat "$work/cmp.log")"
 else
   fail "building the package again: $(tail -n 20 "$work/again.log")"
 fi
