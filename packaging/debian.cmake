@@ -11,7 +11,7 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION math)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# On a desktop with Wayland alone SDL shows the report box through zenity; without it, a
+# On a desktop with Wayland alone SDL shows the message box through zenity; without it, a
 # program started from the menu that fails vanishes without a word.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS zenity)
 # The project has no domain of its own; a name under .invalid, reserved never
