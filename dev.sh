@@ -12,7 +12,9 @@
 #   ./dev.sh check                      only the tests, in the normal build
 #   ./dev.sh format [check]             rewrite the C++ files as .clang-format says (or only list
 #                                       those that differ, failing if any do)
-#   ./dev.sh deb                        build the Debian package, polvane_VERSION_ARCH.deb, here
+#   ./dev.sh deb [FOLDER]               build the Debian package, polvane_VERSION_ARCH.deb, into FOLDER
+#                                       (default here), in build-deb (DEB_BUILD_DIR=... for another) with
+#                                       Debian's hardening: the same sources give the same bytes
 #   ./dev.sh build [CMAKE-OPTIONS...]   build only (BUILD_DIR=... for another folder, -D... to configure it)
 #   ./dev.sh golden                     build and write the golden replays' expected files anew
 #                                       (tests/golden), to be reviewed like code
@@ -32,6 +34,8 @@ cd "$(dirname "$0")"
 self=./${0##*/}
 
 BUILD_DIR=${BUILD_DIR:-build}
+# The package is built with Debian's flags, so in a folder of its own.
+DEB_BUILD_DIR=${DEB_BUILD_DIR:-build-deb}
 PACKAGES=(build-essential cmake pkg-config libsdl2-dev libx11-dev libxfixes-dev libpng-dev libgif-dev zlib1g-dev
           librsvg2-bin libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-utils openbox imagemagick procps
           clang libclang-rt-dev clang-format libwayland-dev weston xwayland)
@@ -57,15 +61,29 @@ build() {
   cmake --build "$BUILD_DIR" -j "$(job_count)"
 }
 
-# Builds the package from $BUILD_DIR into this folder; its name is left in $deb.
+# Builds the package in $DEB_BUILD_DIR into folder $1; its path is left in $deb. Debian's default
+# flags with all its hardening (stack protector, _FORTIFY_SOURCE, full RELRO, BIND_NOW), and
+# every date the last commit's, so the same sources give the same bytes in any build folder.
 build_deb() {
   PACKAGES+=(dpkg-dev file lintian)
-  build
-  rm -rf "$BUILD_DIR/package"
-  cpack --config "$BUILD_DIR/CPackConfig.cmake" -B "$BUILD_DIR/package" >"$BUILD_DIR/cpack.log" ||
-    { cat "$BUILD_DIR/cpack.log"; exit 1; }
-  local made=("$BUILD_DIR"/package/*.deb)
-  deb=${made[0]##*/}
+  install_missing_packages
+  SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct 2>/dev/null ||
+                                           dpkg-parsechangelog -l packaging/changelog -S Timestamp)}
+  export SOURCE_DATE_EPOCH
+  local flags=(env DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get)
+  mkdir -p "$DEB_BUILD_DIR"
+  # Named alike in every build folder: the folder's path would change the programs' build IDs.
+  local same_name="-ffile-prefix-map=$(realpath "$DEB_BUILD_DIR")=build"
+  BUILD_DIR=$DEB_BUILD_DIR build -DPOLVANE_TESTS=OFF -DPOLVANE_BENCH=OFF \
+    -DCMAKE_CXX_FLAGS="$("${flags[@]}" CPPFLAGS) $("${flags[@]}" CXXFLAGS) $same_name" \
+    -DCMAKE_EXE_LINKER_FLAGS="$("${flags[@]}" LDFLAGS)"
+  rm -rf "$DEB_BUILD_DIR/package"
+  # CPack gives the package's own members the umask's modes.
+  (umask 022 && cpack --config "$DEB_BUILD_DIR/CPackConfig.cmake" -B "$DEB_BUILD_DIR/package" >"$DEB_BUILD_DIR/cpack.log") ||
+    { cat "$DEB_BUILD_DIR/cpack.log"; exit 1; }
+  local made=("$DEB_BUILD_DIR"/package/*.deb)
+  deb=$1/${made[0]##*/}
+  mkdir -p "$1"
   mv "${made[0]}" "$deb"
   echo "dev.sh: built $deb"
 }
@@ -84,7 +102,8 @@ whole_number() { [[ $1 =~ ^[1-9][0-9]*$ ]]; }
 command=${1:-}
 # Each command's words are checked before anything is installed or built.
 case "$command" in
-  test|check|deb|golden|sanitize|tsan) [ $# -eq 1 ] || refuse "$command" ;;
+  test|check|golden|sanitize|tsan) [ $# -eq 1 ] || refuse "$command" ;;
+  deb) [ $# -le 2 ] || refuse deb ;;
   format) [ $# -eq 1 ] || { [ $# -eq 2 ] && [ "$2" = check ]; } || refuse format ;;
   fuzz|soak|idle) [ $# -eq 1 ] || { [ $# -eq 2 ] && whole_number "$2"; } || refuse "$command" ;;
   run) case ${2:-} in ''|polvane|polvane386|-*) ;; *) refuse run ;; esac ;;
@@ -110,7 +129,9 @@ case "$command" in
   test)
     "$self" format check
     "$self" check
-    build_deb
+    # What the package test checks the package with.
+    PACKAGES+=(devscripts desktop-file-utils)
+    build_deb .
     tests/tools/package_test.sh "$deb"
     "$self" sanitize
     "$self" tsan
@@ -141,7 +162,7 @@ case "$command" in
     ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$(job_count)"
     ;;
   deb)
-    build_deb
+    build_deb "${2:-.}"
     ;;
   build)
     # Anything after the command goes to CMake, as -D options for the build folder.

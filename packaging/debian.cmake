@@ -7,9 +7,13 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION games)
+# A demonstration of a numerical method; the games section would want its programs in /usr/games.
+set(CPACK_DEBIAN_PACKAGE_SECTION math)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# On a desktop with Wayland alone SDL shows the message box through zenity; without it, a
+# program started from the menu that fails vanishes without a word.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS zenity)
 # The project has no domain of its own; a name under .invalid, reserved never
 # to exist, is a well-formed address that no one else's mail server answers for.
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "polvane developers <polvane@polvane.invalid>")

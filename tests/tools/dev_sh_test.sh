@@ -47,7 +47,7 @@ web bench fast|web [serve|test|bench [ROUNDS]]
 web bench 3 4|web [serve|test|bench [ROUNDS]]
 test everything|test
 check 1|check
-deb x|deb
+deb here there|deb [FOLDER]
 golden all|golden
 sanitize x|sanitize
 tsan x|tsan

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# The Debian package: lintian finds nothing wrong with it, it holds what it
-# should, installs with apt-get, its programs run from /usr, and a purge
-# takes every file of it away again. Installs for real, so it needs root (or sudo).
+# The Debian package: lintian finds nothing wrong with it, with no tag
+# overridden; its programs are hardened and its desktop entries valid; the
+# sources build it again byte for byte in another folder; it holds what it
+# should, installs with apt-get, its programs run from /usr, and a purge takes
+# every file of it away again. Installs for real, so it needs root (or sudo).
 set -uo pipefail
 deb=$(realpath "$1")
+sources=$(realpath "$(dirname "$0")/../..")
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -15,20 +18,18 @@ sudo=()
 apt() { DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get "$@" -y -qq >"$work/apt.log" 2>&1 || { cat "$work/apt.log" >&2; return 1; }; }
 installed() { dpkg-query -W -f='${Status}' polvane 2>/dev/null | grep -q "install ok installed"; }
 
-# Errors and warnings fail; a warning the package overrides says why in its overrides file.
-if lintian --fail-on error,warning --display-level '>=warning' "$deb" >"$work/lintian.log" 2>&1; then
+# Errors and warnings fail, and none may hide behind an override.
+if lintian --no-override --fail-on error,warning --display-level '>=warning' "$deb" >"$work/lintian.log" 2>&1; then
   pass "lintian: no errors or warnings"
 else
   fail "lintian: $(cat "$work/lintian.log")"
 fi
 
-# Each override stands under a comment that says why.
-unexplained=$(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/lintian/overrides/polvane 2>/dev/null |
-  awk '/^#/ { why = 1; next } /^[[:space:]]*$/ { why = 0; next } !why')
-[ -z "$unexplained" ] && pass "every lintian override says why" || fail "lintian overrides without a reason: $unexplained"
-
 version=$(dpkg-deb -f "$deb" Version)
-[ "$(dpkg-deb -f "$deb" Section)" = games ] && pass "section games" || fail "section: $(dpkg-deb -f "$deb" Section)"
+[ "$(dpkg-deb -f "$deb" Section)" = math ] && pass "section math" || fail "section: $(dpkg-deb -f "$deb" Section)"
+# SDL's message box on a desktop with Wayland alone.
+[ "$(dpkg-deb -f "$deb" Recommends)" = zenity ] && pass "recommends zenity" \
+  || fail "Recommends: $(dpkg-deb -f "$deb" Recommends)"
 # Depends comes from the libraries the programs link.
 depends=$(dpkg-deb -f "$deb" Depends)
 for library in libc6 libstdc++6 libsdl2-2.0-0 libpng16-16 libgif7; do
@@ -43,9 +44,33 @@ for file in /usr/bin/polvane /usr/bin/polvane386 /usr/bin/polvane-headless \
             /usr/share/icons/hicolor/scalable/apps/polvane.svg /usr/share/icons/hicolor/64x64/apps/polvane.png \
             /usr/share/man/man6/polvane.6.gz /usr/share/man/man6/polvane386.6.gz \
             /usr/share/man/man1/polvane-headless.1.gz /usr/share/doc/polvane/copyright \
-            /usr/share/doc/polvane/changelog.gz /usr/share/lintian/overrides/polvane; do
+            /usr/share/doc/polvane/changelog.gz; do
   grep -qxF "$file" "$work/paths" && pass "holds $file" || fail "does not hold $file"
 done
+
+dpkg-deb -x "$deb" "$work/root"
+programs=("$work"/root/usr/bin/* "$work"/root/usr/libexec/polvane/*)
+# Debian's default hardening: PIE, stack protector, _FORTIFY_SOURCE, full RELRO and BIND_NOW.
+if hardening-check --quiet --nocfprotection "${programs[@]}" >"$work/hardening.log" 2>&1; then
+  pass "hardened: ${programs[*]##*/}"
+else
+  fail "hardening-check: $(cat "$work/hardening.log")"
+fi
+# Hints too: a menu shows an entry with two main categories twice.
+for entry in "$work"/root/usr/share/applications/*.desktop; do
+  report=$(desktop-file-validate "$entry" 2>&1) && [ -z "$report" ] && pass "desktop-file-validate ${entry##*/}" \
+    || fail "desktop-file-validate: $report"
+done
+
+# The same sources and date make the same bytes, built in another folder and with another
+# umask (002 is many a desktop user's).
+if (umask 002 && DEB_BUILD_DIR="$work/build" "$sources/dev.sh" deb "$work/again" >"$work/again.log" 2>&1); then
+  again=("$work"/again/*.deb)
+  cmp "$deb" "${again[0]}" >"$work/cmp.log" 2>&1 && pass "built again in another folder and umask: the same bytes" \
+    || fail "built again in another folder and umask, it differs: $(cat "$work/cmp.log")"
+else
+  fail "building the package again: $(tail -n 20 "$work/again.log")"
+fi
 
 # Also when a run stopped half way, with only its configuration left.
 state=$(dpkg-query -W -f='${db:Status-Status}' polvane 2>/dev/null)
@@ -53,7 +78,7 @@ if [ -n "$state" ] && [ "$state" != not-installed ]; then
   echo "polvane is $state from an earlier run: purging it first"
   apt purge polvane || exit 1
 fi
-apt install "$deb" || { echo "FAIL: apt-get install $deb" >&2; exit 1; }
+apt install --no-install-recommends "$deb" || { echo "FAIL: apt-get install $deb" >&2; exit 1; }
 installed && pass "installed $version" || fail "apt-get install left polvane not installed"
 
 for program in polvane polvane386; do
