@@ -78,6 +78,11 @@ start() {  # start PROGRAM [NAME=VALUE | -u NAME ...] [-- ARGUMENTS...]
   done
   sleep 0.3
 }
+# Whether the window shows something else than the title it started with.
+title_gone() {
+  timeout 5 import -window "$window" "$work/left.png" 2>/dev/null &&
+    [ "$(compare -metric AE "$work/left.png" "$work/started.png" null: 2>&1)" != 0 ]
+}
 # Leaves the title screen with Shift, a key-down without a keystroke, pressed
 # until the screen changes: a press that comes before the title's wait began
 # does not end it, and a loaded machine may be late to begin it.
@@ -85,8 +90,7 @@ leave_title() {
   for _ in $(seq 25); do
     xdotool key shift
     sleep 0.2
-    timeout 5 import -window "$window" "$work/left.png" 2>/dev/null &&
-      [ "$(compare -metric AE "$work/left.png" "$work/started.png" null: 2>&1)" != 0 ] && return 0
+    title_gone && return 0
   done
   fail "the title screen did not end"
   return 1
@@ -156,6 +160,28 @@ if start polvane386; then
   stop_status
   [ "$status" = 0 ] && pass "polvane386: space bar ends, status 0" || fail "polvane386: space bar: status $status"
 fi
+
+# A printable key leaves the title as one key, however late its character follows its key-down:
+# the prompt after it stands empty. On a busy machine: a busy loop on the program's core.
+core=$(taskset -cp $$ | sed 's/.*: //; s/[,-].*//')
+taskset -c "$core" sh -c 'while :; do :; done' &
+busy=$!
+stopped_at_exit+=("$busy")
+for program in polvane polvane386; do
+  headless "prompt-$program" "$program" wait "keys <Shift>" wait "snap prompt"
+  for key in 3 x 3 x 3 x; do
+    start "$program" || continue
+    taskset -a -cp "$core" "$pid" >/dev/null
+    xdotool type "$key"
+    # A key that came before the title's wait began is kept for the prompt, as the PC kept it: Shift ends the wait then.
+    left=""
+    for _ in $(seq 25); do title_gone && left=yes && break; sleep 0.2; done
+    [ -n "$left" ] || leave_title
+    same_picture prompt "$work/prompt-$program/prompt.png" "$program: '$key' leaves the title, on a busy core, and the prompt stands empty"
+    kill -TERM "$pid"; stop_status
+  done
+done
+kill "$busy"
 
 # Ctrl+Break: polvane reports it and waits for a key; polvane386 ends at the next key read.
 # At the title, pressing Ctrl is a key press that ends the wait; Break then comes in the editor.
