@@ -111,10 +111,13 @@ std::int64_t SdlPlatform::steady_us() const {
       .count();
 }
 
-void SdlPlatform::deliver(const KeyEvent& event) {
+void SdlPlatform::deliver(const KeyEvent& event) { deliver(std::vector<KeyEvent>{event}); }
+
+void SdlPlatform::deliver(const std::vector<KeyEvent>& events) {
+  if (events.empty()) return;
   {
     const std::lock_guard<std::mutex> hold(shared_->lock);
-    shared_->events.push_back(event);
+    shared_->events.insert(shared_->events.end(), events.begin(), events.end());
     shared_->events_waiting.store(true, std::memory_order_release);
   }
   shared_->program_wakes.notify_all();
@@ -162,12 +165,21 @@ void SdlPlatform::keep_window() {
         timeout_ms = static_cast<int>((until_due + 999) / 1'000);
       }
     }
+    if (typing_.waiting) {
+      const int until_text_due_ms =
+          static_cast<int>(std::max<std::int64_t>(0, typing_.text_due_us - steady_us()) / 1'000 + 1);
+      timeout_ms = timeout_ms < 0 ? until_text_due_ms : std::min(timeout_ms, until_text_due_ms);
+    }
     SDL_Event event;
     const int got = timeout_ms < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, timeout_ms);
-    if (got == 0) continue;
-    do {
-      take_host_event(event);
-    } while (SDL_PollEvent(&event) != 0);
+    if (got != 0) {
+      do {
+        take_host_event(event);
+      } while (SDL_PollEvent(&event) != 0);
+    }
+    std::vector<KeyEvent> typed_nothing;
+    take_time(typing_, steady_us(), typed_nothing);
+    deliver(typed_nothing);
   }
 }
 
@@ -226,19 +238,29 @@ void SdlPlatform::take_host_event(const SDL_Event& event) {
     case SDL_KEYDOWN: {
       const HostKey key = host_key_of(event.key.keysym.sym);
       const HostModifiers held = host_modifiers_of(event.key.keysym.mod);
+      std::vector<KeyEvent> events;
       if (const WindowKey own = window_key(key, held); own != WindowKey::none) {
+        end_text_wait(typing_, events);
+        deliver(events);
         if (event.key.repeat == 0) take_window_key(own);
         break;
       }
-      text_blocked_by_modifiers_ = !takes_text_input(held);
-      deliver(translate_key_down(key, held));
+      take_key_down(typing_, key, held, steady_us(), events);
+      deliver(events);
       break;
     }
-    case SDL_TEXTINPUT:
-      if (!text_blocked_by_modifiers_) {
-        for (const KeyEvent& key : translate_text(event.text.text)) deliver(key);
-      }
+    case SDL_TEXTINPUT: {
+      std::vector<KeyEvent> events;
+      take_text(typing_, event.text.text, events);
+      deliver(events);
       break;
+    }
+    case SDL_KEYUP: {
+      std::vector<KeyEvent> events;
+      end_text_wait(typing_, events);
+      deliver(events);
+      break;
+    }
     case SDL_WINDOWEVENT:
       if (window_.window == nullptr) break;
       switch (event.window.event) {

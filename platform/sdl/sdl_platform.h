@@ -26,6 +26,7 @@
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/sdl_window.h"
+#include "platform/shared/key_with_text.h"
 #include "platform/shared/pace.h"
 
 namespace polvane {
@@ -85,6 +86,7 @@ class SdlPlatform final : public Platform {
   // Any thread.
   std::int64_t steady_us() const;
   void deliver(const KeyEvent& event);
+  void deliver(const std::vector<KeyEvent>& events);
   void wake_main_thread();
 
   std::string title_;
@@ -102,7 +104,7 @@ class SdlPlatform final : public Platform {
   std::int64_t audio_quiet_us_ = 0;  // the open device may close from then on
   // The main thread only.
   SdlWindow window_;
-  bool text_blocked_by_modifiers_ = false;
+  KeyWithText typing_;  // a key-down held back until its text comes
 };
 
 }  // namespace polvane

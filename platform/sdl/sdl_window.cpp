@@ -30,7 +30,10 @@ WindowRect usable_desktop() {
 void fit_picture(SdlWindow& w) {
   WindowSize output;
   SDL_GetRendererOutputSize(w.renderer, &output.width, &output.height);
-  SDL_RenderSetIntegerScale(w.renderer, whole_pixels_fit(output) ? SDL_TRUE : SDL_FALSE);
+  const bool whole = whole_pixels_fit(output);
+  SDL_RenderSetIntegerScale(w.renderer, whole ? SDL_TRUE : SDL_FALSE);
+  // Shrunk, each window pixel blends the pixels it covers: sampling one would drop rows and columns.
+  SDL_SetTextureScaleMode(w.texture, whole ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
 }
 
 void upload(SdlWindow& w) {

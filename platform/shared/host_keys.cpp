@@ -255,6 +255,19 @@ std::vector<KeyEvent> translate_text(std::string_view utf8) {
   return keys;
 }
 
+bool may_type(HostKey key, HostModifiers modifiers) {
+  return takes_text_input(modifiers) && !is_modifier_or_lock(key) &&
+         translate_key_down(key, modifiers).kind == KeyEventKind::key_down_only;
+}
+
+std::vector<KeyEvent> key_down_events(HostKey key, HostModifiers modifiers, std::string_view text) {
+  if (may_type(key, modifiers)) {
+    std::vector<KeyEvent> typed = translate_text(text);
+    if (!typed.empty()) return typed;
+  }
+  return {translate_key_down(key, modifiers)};
+}
+
 HostKey host_key_of_code(std::string_view code) {
   if (code.size() == 4 && code.starts_with("Key") && code[3] >= 'A' && code[3] <= 'Z') {
     return host_key_after(HostKey::letter_a, code[3] - 'A');

@@ -66,6 +66,14 @@ bool takes_text_input(HostModifiers modifiers);
 // set; characters it does not have are dropped.
 std::vector<KeyEvent> translate_text(std::string_view utf8);
 
+// Whether a key-down may type a character, which a host then reports as text.
+bool may_type(HostKey key, HostModifiers modifiers);
+
+// A key-down and the text it typed (empty for none) as one key: the
+// characters it typed where it may type and they are the PC's, else the
+// key-down alone. A key counts once, however its host reports it.
+std::vector<KeyEvent> key_down_events(HostKey key, HostModifiers modifiers, std::string_view text);
+
 // A browser's name for a key's place on the keyboard (KeyboardEvent.code).
 HostKey host_key_of_code(std::string_view code);
 

@@ -88,16 +88,10 @@ EM_BOOL on_key_down(int, const EmscriptenKeyboardEvent* e, void*) {
     case WindowKey::save_screenshot: return EM_FALSE;  // the browser's own
     case WindowKey::none: break;
   }
-  const KeyEvent event = translate_key_down(key, held);
-  if (event.kind == KeyEventKind::key_down_only && takes_text_input(held) && types_one_character) {
-    const std::vector<KeyEvent> typed = translate_text(e->key);
-    if (!typed.empty()) {
-      for (const KeyEvent& character : typed) deliver(link, character);
-      return EM_TRUE;
-    }
-  }
-  deliver(link, event);
-  return key == HostKey::other ? EM_FALSE : EM_TRUE;
+  const std::vector<KeyEvent> events = key_down_events(key, held, types_one_character ? e->key : "");
+  for (const KeyEvent& event : events) deliver(link, event);
+  // A key the program has no name for stays the browser's, unless it typed.
+  return key != HostKey::other || events.front().kind == KeyEventKind::keystroke ? EM_TRUE : EM_FALSE;
 }
 
 }  // namespace

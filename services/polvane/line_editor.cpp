@@ -112,12 +112,16 @@ struct Editor {
     const int linear = (start_row - 1) * kTextColumns + (start_column - 1) + position;
     return {linear / kTextColumns + 1, linear % kTextColumns + 1};
   }
-  // Scrolls the window until the cell of `position` is in it.
+  // Scrolls the window until the cell of `position` is in it. The console's
+  // cursor goes up with the text, so what is printed next follows the line.
   Cell visible_cell_of(int position) {
+    bool scrolled = false;
     while (cell_of(position).row > text_window_bottom()) {
       scroll_text_window(machine.screen);
       --start_row;
+      scrolled = true;
     }
+    if (scrolled) place_console_cursor();
     return cell_of(position);
   }
   void toggle_cursor() {

@@ -91,6 +91,11 @@ start() {  # start PROGRAM [NAME=VALUE | -u NAME ...] [-- ARGUMENTS...]
   done
   sleep 0.3
 }
+# Whether the window shows something else than the title it started with.
+title_gone() {
+  timeout 5 import -window "$window" "$work/left.png" 2>/dev/null &&
+    [ "$(compare -metric AE "$work/left.png" "$work/started.png" null: 2>&1)" != 0 ]
+}
 # Leaves the title screen with Shift, a key-down without a keystroke, pressed
 # until the screen changes: a press that comes before the title's wait began
 # does not end it, and a loaded machine may be late to begin it.
@@ -98,8 +103,7 @@ leave_title() {
   for _ in $(seq 25); do
     xdotool key shift
     sleep 0.2
-    timeout 5 import -window "$window" "$work/left.png" 2>/dev/null &&
-      [ "$(compare -metric AE "$work/left.png" "$work/started.png" null: 2>&1)" != 0 ] && return 0
+    title_gone && return 0
   done
   fail "the title screen did not end"
   return 1
@@ -131,6 +135,26 @@ same_picture() {  # same_picture SHOT HEADLESS-PNG WHAT [CROP [OFFSET]]
     sleep 0.2
   done
   if [ "$differing" = "0" ]; then pass "$3"; else fail "$3: $differing pixels differ"; fi
+}
+
+# Shrunk below one window pixel a pixel, the window shows the headless picture as a linear
+# filter shrinks it to the same size, within 30 % in every pixel: no row or column of it dropped,
+# every character readable, every line unbroken. For up to five seconds, as same_picture.
+shrunk_picture() {  # shrunk_picture HEADLESS-PNG WHAT
+  local differing="" width height shown
+  for _ in $(seq 25); do
+    timeout 5 import -window "$window" "$work/shrunk.png"
+    read -r width height <<<"$(identify -format '%w %h' "$work/shrunk.png")"
+    # Where the picture lies in the window: as large as fits at 4:3, centred.
+    shown=$(awk -v w="$width" -v h="$height" 'BEGIN { if (w * 480 > h * 640) { pw = int(640 * h / 480); ph = h }
+              else { pw = w; ph = int(480 * w / 640) } printf "%dx%d+%d+%d", pw, ph, int((w - pw) / 2), int((h - ph) / 2) }')
+    convert "$work/shrunk.png" -crop "$shown" +repage "$work/a.png"
+    convert "$1" -filter Triangle -resize "${shown%%+*}!" "$work/b.png"
+    differing=$(compare -metric AE -fuzz 30% "$work/a.png" "$work/b.png" null: 2>&1)
+    [ "$differing" = 0 ] && break
+    sleep 0.2
+  done
+  if [ "$differing" = 0 ]; then pass "$2"; else fail "$2: $differing pixels of $shown differ by more than 30 %"; fi
 }
 
 # Takes screenshots until one shows a whole polyline, for up to five seconds.
@@ -169,6 +193,28 @@ if start polvane386; then
   stop_status
   [ "$status" = 0 ] && pass "polvane386: space bar ends, status 0" || fail "polvane386: space bar: status $status"
 fi
+
+# A printable key leaves the title as one key, however late its character follows its key-down:
+# the prompt after it stands empty. On a busy machine: a busy loop on the program's core.
+core=$(taskset -cp $$ | sed 's/.*: //; s/[,-].*//')
+taskset -c "$core" sh -c 'while :; do :; done' &
+busy=$!
+stopped_at_exit+=("$busy")
+for program in polvane polvane386; do
+  headless "prompt-$program" "$program" wait "keys <Shift>" wait "snap prompt"
+  for key in 3 x 3 x 3 x; do
+    start "$program" || continue
+    taskset -a -cp "$core" "$pid" >/dev/null
+    xdotool type "$key"
+    # A key that came before the title's wait began is kept for the prompt, as the PC kept it: Shift ends the wait then.
+    left=""
+    for _ in $(seq 25); do title_gone && left=yes && break; sleep 0.2; done
+    [ -n "$left" ] || leave_title
+    same_picture prompt "$work/prompt-$program/prompt.png" "$program: '$key' leaves the title, on a busy core, and the prompt stands empty"
+    kill -TERM "$pid"; stop_status
+  done
+done
+kill "$busy"
 
 # Ctrl+Break: polvane reports it and waits for a key; polvane386 ends at the next key read.
 # At the title, pressing Ctrl is a key press that ends the wait; Break then comes in the editor.
@@ -455,6 +501,7 @@ if DISPLAY=$display_name start polvane386; then
             for (i = 1; i <= 4; i++) { d = x[i] - y[i] * 3 / 4; if (d < -4 || d > 4) ok = 0 } print ok }')
   [ "$size" = 480x360 ] && [ "$close" = 1 ] && pass "polvane386: small desktop, all of it at 480 x 360" ||
     fail "polvane386: small desktop: window $size, picture in $box, expected 480x360 and $expected_box"
+  DISPLAY=$display_name shrunk_picture "$work/shot/title.png" "polvane386: small desktop, the title shrunk whole"
   ! DISPLAY=$display_name xprop -id "$window" WM_NORMAL_HINTS | grep -q "minimum size" &&
     pass "polvane386: small desktop, no minimum size" || fail "polvane386: small desktop has a minimum size"
   kill -TERM "$pid"; stop_status
@@ -483,6 +530,12 @@ for desktop in 640x480 700x490 800x600; do
       *": off the desktop or not 4:3") fail "polvane on a $desktop desktop: $placed; openbox: $(cat "$work/openbox-${display_name#:}.log")" ;;
       *) pass "polvane on a $desktop desktop: $placed, all on it" ;;
     esac
+    # Shrunk, filtered; at 1 x, the sharp pixels.
+    if [ "$width" -lt 640 ]; then
+      DISPLAY=$display_name shrunk_picture "$work/title/title.png" "polvane on a $desktop desktop: the title shrunk whole"
+    else
+      DISPLAY=$display_name same_picture title "$work/title/title.png" "polvane on a $desktop desktop: the title pixel for pixel"
+    fi
     kill -TERM "$pid"; stop_status
   fi
   kill "$server" 2>/dev/null

@@ -86,6 +86,44 @@ TEST(PolvaneLineEditor, EchoAtColumnEightyWrapsLazily) {
   EXPECT_EQ(longer.row_after, 3);
 }
 
+TEST(PolvaneLineEditor, BreakAtTheEndOfAFullLineStandsOnTheRowAfterIt) {
+  // Rejected answers move the prompt down: three rows each, four with a message.
+  const auto prompt_moved_down = [](int rejected, int rejected_with_message) {
+    std::vector<std::string> lines = {"wait", "keys x"};
+    for (int i = 0; i < rejected; ++i) lines.insert(lines.end(), {"wait", "keys abc<Enter>"});
+    for (int i = 0; i < rejected_with_message; ++i) lines.insert(lines.end(), {"wait", "keys 1E9<Enter>"});
+    return lines;
+  };
+  struct Case {
+    const char* where;
+    std::vector<std::string> lines;  // up to the prompt
+    int typed;                       // characters, ending in column 80
+    const char* break_key;
+  };
+  const Case cases[] = {
+      {"row 1", prompt_moved_down(0, 0), 56, "<Ctrl+Break>"},
+      {"the window's last row", prompt_moved_down(8, 1), 56, "<Ctrl+Break>"},
+      {"the window's last row, Ctrl+C", prompt_moved_down(8, 1), 56, "<Ctrl+C>"},
+      {"rows 28 and 29", prompt_moved_down(9, 0), 56 + 80, "<Ctrl+Break>"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> lines = c.lines;
+    lines.insert(lines.end(), {"wait", "keys " + std::string(static_cast<std::size_t>(c.typed), '7'), "wait",
+                               std::string("keys ") + c.break_key, "wait", "snap break", "keys x"});
+    const Recording run = run_script(lines);
+    const Surface& screen = snapshot(run, "break");
+    int break_row = 0;
+    for (int row = 1; row <= kTextRows; ++row) {
+      if (row_text(screen, row) == "*Break*") break_row = row;
+    }
+    ASSERT_GT(break_row, 1) << c.where;
+    // The typed line's last row holds the last 80 characters of the prompt and the answer.
+    const std::string line = kPrompt + std::string(static_cast<std::size_t>(c.typed), '7');
+    EXPECT_EQ(row_text(screen, break_row - 1), line.substr(line.size() - 80)) << c.where;
+    EXPECT_EQ(row_text(screen, break_row + 1), "Hit any key to return to system") << c.where;
+  }
+}
+
 TEST(PolvaneLineEditor, RejectionScreens) {
   struct Case {
     const char* answer;
