@@ -16,6 +16,7 @@
 #include "platform/sdl/quiet_libraries.h"
 #include "platform/sdl/report_box.h"
 #include "platform/sdl/screenshot.h"
+#include "platform/sdl/terminal_colour.h"
 #include "platform/sdl/wayland_watch.h"
 #include "platform/sdl/x11_watch.h"
 
@@ -419,7 +420,7 @@ void SdlPlatform::stop_sound() { stop_square_wave(audio_); }
 
 void SdlPlatform::write_terminal_line(std::string_view text) {
   terminal_lines_.emplace_back(text);
-  const bool colour = isatty(STDERR_FILENO) != 0;
+  const bool colour = terminal_takes_colour(STDERR_FILENO);
   std::fprintf(stderr, "%s%.*s%s\n", colour ? "\x1b[37m" : "", static_cast<int>(text.size()), text.data(),
                colour ? "\x1b[0m" : "");
   std::fflush(stderr);
