@@ -174,7 +174,7 @@ void SdlPlatform::keep_window() {
 
 // The window and what watches its display go together; safe with none open.
 void SdlPlatform::close_window() {
-  stop_watching_x11_window();
+  stop_watching_x11();
   stop_watching_wayland_compositor();
   destroy_window(window_);
 }
@@ -183,10 +183,13 @@ void SdlPlatform::serve_screen_request(ScreenRequest request) {
   bool opened = false;
   std::string failure;
   if (request == ScreenRequest::open) {
+    watch_x11_server(title_);  // a server lost while the window opens is lost as one lost later
     opened = create_window(window_, title_, options_, failure);
     if (opened) {
-      watch_x11_window(window_.window, title_);
+      watch_x11_window(window_.window);
       watch_wayland_compositor(window_.window, title_);
+    } else {
+      stop_watching_x11();
     }
   } else {
     close_window();

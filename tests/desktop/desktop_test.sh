@@ -491,5 +491,28 @@ for program in polvane polvane386; do
   fi
 done
 
+# The X server goes away while the window opens, at moments spread over the start: every run
+# ends with status 5 and one line, as for a server lost later. A server gone before the program
+# reached it is no display at all, and said as such.
+for program in polvane polvane386; do
+  unclean=""
+  for round in $(seq 0 11); do
+    start_x 1024x768 bare
+    lost=$server
+    DISPLAY=$display_name "$bin/$program" >/dev/null 2>"$work/opening.err" </dev/null &
+    pid=$!
+    sleep "$(printf '0.%03d' $((round * 25)))"
+    { kill -KILL "$lost"; wait "$lost"; } 2>/dev/null
+    stop_status
+    if [ "$status" != 5 ] || { ! { [ "$(wc -l <"$work/opening.err")" = 1 ] &&
+      grep -q "^$program: lost the display: the X server" "$work/opening.err"; } &&
+      ! grep -q "no display to show a window on" "$work/opening.err"; }; then
+      unclean+=" [after $((round * 25)) ms: status $status, said: $(head -c 200 "$work/opening.err" | tr '\n' ' ')]"
+    fi
+  done
+  [ -z "$unclean" ] && pass "$program: X server gone 12 times while the window opens, status 5 and one line" ||
+    fail "$program: X server gone while the window opens:$unclean"
+done
+
 echo "$failures failed"
 [ "$failures" -eq 0 ]
