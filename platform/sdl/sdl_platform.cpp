@@ -13,6 +13,7 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/sdl/display_talk.h"
 #include "platform/sdl/quiet_libraries.h"
 #include "platform/sdl/report_box.h"
 #include "platform/sdl/screenshot.h"
@@ -57,6 +58,7 @@ struct SdlShared {
   bool opened = false;
   std::string open_failure;
   bool program_finished = false;
+  std::atomic<int> status{0};  // the program's, once it returned; a signal's end until then
   Uint32 wake_event = 0;
   Uint32 frame_event = 0;  // look at the window's frame again
 };
@@ -72,6 +74,10 @@ SdlPlatform::SdlPlatform(std::string title, WindowOptions options)
   start_host_signals(signals_, [this](KeyEventKind kind) {
     deliver({kind, 0, 0});
     close_report_box();
+    end_if_display_never_answers(shared_->status, [this] {
+      { const std::lock_guard<std::mutex> hold(shared_->lock); }  // the question is seen by the wait, or wakes it
+      wake_main_thread();
+    });
   });
   quiet_libraries();
   // Interrupt and terminate are ours to handle: a break request and a clean end.
@@ -94,6 +100,7 @@ int SdlPlatform::run(const std::function<int(Platform&)>& program) {
   int status = 0;
   std::thread program_thread([&] {
     status = program(*this);
+    shared_->status.store(status);
     close_audio(audio_);
     {
       const std::lock_guard<std::mutex> hold(shared_->lock);
@@ -104,6 +111,7 @@ int SdlPlatform::run(const std::function<int(Platform&)>& program) {
   keep_window();
   program_thread.join();
   close_window();
+  display_talk_over();
   return status;
 }
 
@@ -138,8 +146,10 @@ void SdlPlatform::keep_window() {
       std::unique_lock<std::mutex> hold(shared_->lock);
       if (window_.window == nullptr) {
         // Without a window SDL would wait by polling; our own wait costs nothing.
-        shared_->main_wakes.wait(hold,
-                                 [&] { return shared_->program_finished || shared_->request != ScreenRequest::none; });
+        shared_->main_wakes.wait(hold, [&] {
+          answer_display_talk_question();
+          return shared_->program_finished || shared_->request != ScreenRequest::none;
+        });
       }
       if (shared_->program_finished) return;
       request = shared_->request;
@@ -165,6 +175,7 @@ void SdlPlatform::keep_window() {
     }
     SDL_Event event;
     const int got = timeout_ms < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, timeout_ms);
+    answer_display_talk_question();
     if (got == 0) continue;
     do {
       take_host_event(event);

@@ -491,6 +491,32 @@ for program in polvane polvane386; do
   fi
 done
 
+# A display that never answers, the X server stopped before the program reached it or at the
+# title: a terminate, hang-up or interrupt signal still ends the program within a second, with
+# status 0, as each ends it (or breaks, the break's end) on a display that answers.
+for moment in start title; do
+  for signal in TERM HUP INT; do
+    for program in polvane polvane386; do
+      start_x 1024x768 bare
+      stopped=$server
+      if [ "$moment" = start ]; then
+        kill -STOP "$stopped"
+        DISPLAY=$display_name "$bin/$program" >/dev/null 2>"$work/$program.err" </dev/null &
+        pid=$!
+        connecting || fail "$program: no connection to the stopped X server"
+      else
+        DISPLAY=$display_name start "$program" || { kill -KILL "$stopped"; continue; }
+        kill -STOP "$stopped"
+      fi
+      kill -"$signal" "$pid"
+      ended_within 1
+      [ "$status" = 0 ] && pass "$program: X server stopped at the $moment, SIG$signal ends it, status 0" ||
+        fail "$program: X server stopped at the $moment, SIG$signal: status $status, $(head -c 300 "$work/$program.err")"
+      kill -KILL "$stopped"
+    done
+  done
+done
+
 # The X server goes away while the window opens, at moments spread over the start: every run
 # ends with status 5 and one line, as for a server lost later. A server gone before the program
 # reached it is no display at all, and said as such.
