@@ -324,8 +324,8 @@ fi
 
 # Started with no terminal, polvane386's report also comes in a box once the window has gone,
 # titled with the program's name. Sets $box, and $box_processes to the program's children then.
-report_box() {
-  start polvane386 -u POLVANE_NO_MESSAGE_BOX || return 1
+report_box() {  # report_box [NAME=VALUE ...]
+  start polvane386 -u POLVANE_NO_MESSAGE_BOX "$@" || return 1
   leave_title; xdotool type 29790; xdotool key Return; xdotool type 29790; xdotool key Return
   box=""
   for _ in $(seq 50); do
@@ -369,6 +369,24 @@ for signal in TERM HUP INT KILL; do
   else
     fail "polvane386: SIG$signal while the box shows: status $status, its processes ${box_processes:-none}"
     for process in $box_processes; do kill -KILL "$process" 2>/dev/null; done
+  fi
+done
+
+# Destroyed from outside, or its process killed, the box is closed: it never comes back in
+# another form (zenity, where it is installed, stands in here), and the program ends with the
+# report's status.
+mkdir -p "$work/zenity-bin"
+printf '#!/bin/sh\ntouch "%s"\nexec sleep 60\n' "$work/zenity-came" >"$work/zenity-bin/zenity"
+chmod +x "$work/zenity-bin/zenity"
+for how in destroyed killed; do
+  rm -f "$work/zenity-came"
+  report_box PATH="$work/zenity-bin:$PATH" || continue
+  if [ "$how" = destroyed ]; then "$helpers/x_window" destroy "$box"; else kill -KILL $box_processes; fi
+  stop_status
+  if [ "$status" = 6 ] && [ ! -e "$work/zenity-came" ] && grep -q "^Error 6 at pgm-ctr: 503" "$work/polvane386.err"; then
+    pass "polvane386: the box $how, it does not come back, status 6"
+  else
+    fail "polvane386: the box $how: status $status, $([ -e "$work/zenity-came" ] && echo "it came back")"
   fi
 done
 
