@@ -18,6 +18,15 @@ namespace {
 
 std::atomic<bool> box_showing{false};
 std::atomic<bool> box_closed{false};
+// SDL tries its own X box first and zenity after it, each in a child of its
+// own: with an X server the first is the box, and one destroyed from outside
+// or killed would come back as the second.
+std::atomic<int> box_attempts{0};
+std::atomic<bool> first_attempt_is_the_box{false};
+
+void on_fork_in_parent_before() {
+  if (box_showing.load()) box_attempts.fetch_add(1);
+}
 
 // In the child SDL forks for the box: it inherits the program's blocked
 // signals, which would make it deaf to a terminate signal, and it would
@@ -25,6 +34,7 @@ std::atomic<bool> box_closed{false};
 void on_fork_in_child() {
   if (!box_showing.load()) return;
   if (box_closed.load()) _exit(0);
+  if (first_attempt_is_the_box.load() && box_attempts.load() > 1) _exit(1);
   prctl(PR_SET_PDEATHSIG, SIGKILL);  // the main thread, which forked, lives until the program ends
   sigset_t none;
   sigemptyset(&none);
@@ -55,7 +65,10 @@ void show_report_box(const std::string& program, const std::vector<std::string>&
   if (message.empty()) return;
   message.pop_back();
   static std::once_flag fork_watch;
-  std::call_once(fork_watch, [] { pthread_atfork(nullptr, nullptr, &on_fork_in_child); });
+  std::call_once(fork_watch, [] { pthread_atfork(&on_fork_in_parent_before, nullptr, &on_fork_in_child); });
+  const char* display = std::getenv("DISPLAY");
+  first_attempt_is_the_box.store(display != nullptr && display[0] != '\0');
+  box_attempts.store(0);
   box_showing.store(true);
   if (box_closed.load()) return;
   const SDL_MessageBoxButtonData ok = {

@@ -4,7 +4,8 @@
 //
 // SDL shows the box in a process of its own. That process takes the
 // terminate signals as the program would have (it closes), and it never
-// outlives the program, whatever ends it.
+// outlives the program, whatever ends it. A box destroyed from outside, or
+// whose process is killed, is closed: it does not come back.
 #pragma once
 
 #include <string>

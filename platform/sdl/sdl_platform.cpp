@@ -1,6 +1,5 @@
 #include "platform/sdl/sdl_platform.h"
 
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -13,9 +12,11 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/sdl/display_talk.h"
 #include "platform/sdl/quiet_libraries.h"
 #include "platform/sdl/report_box.h"
 #include "platform/sdl/screenshot.h"
+#include "platform/sdl/terminal_colour.h"
 #include "platform/sdl/wayland_watch.h"
 #include "platform/sdl/x11_watch.h"
 
@@ -56,6 +57,7 @@ struct SdlShared {
   bool opened = false;
   std::string open_failure;
   bool program_finished = false;
+  std::atomic<int> status{0};  // the program's, once it returned; a signal's end until then
   Uint32 wake_event = 0;
   Uint32 frame_event = 0;  // look at the window's frame again
 };
@@ -71,6 +73,10 @@ SdlPlatform::SdlPlatform(std::string title, WindowOptions options)
   start_host_signals(signals_, [this](KeyEventKind kind) {
     deliver({kind, 0, 0});
     close_report_box();
+    end_if_display_never_answers(shared_->status, [this] {
+      { const std::lock_guard<std::mutex> hold(shared_->lock); }  // the question is seen by the wait, or wakes it
+      wake_main_thread();
+    });
   });
   quiet_libraries();
   // Interrupt and terminate are ours to handle: a break request and a clean end.
@@ -93,6 +99,7 @@ int SdlPlatform::run(const std::function<int(Platform&)>& program) {
   int status = 0;
   std::thread program_thread([&] {
     status = program(*this);
+    shared_->status.store(status);
     close_audio(audio_);
     {
       const std::lock_guard<std::mutex> hold(shared_->lock);
@@ -103,6 +110,7 @@ int SdlPlatform::run(const std::function<int(Platform&)>& program) {
   keep_window();
   program_thread.join();
   close_window();
+  display_talk_over();
   return status;
 }
 
@@ -140,8 +148,10 @@ void SdlPlatform::keep_window() {
       std::unique_lock<std::mutex> hold(shared_->lock);
       if (window_.window == nullptr) {
         // Without a window SDL would wait by polling; our own wait costs nothing.
-        shared_->main_wakes.wait(hold,
-                                 [&] { return shared_->program_finished || shared_->request != ScreenRequest::none; });
+        shared_->main_wakes.wait(hold, [&] {
+          answer_display_talk_question();
+          return shared_->program_finished || shared_->request != ScreenRequest::none;
+        });
       }
       if (shared_->program_finished) return;
       request = shared_->request;
@@ -172,6 +182,7 @@ void SdlPlatform::keep_window() {
     }
     SDL_Event event;
     const int got = timeout_ms < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, timeout_ms);
+    answer_display_talk_question();
     if (got != 0) {
       do {
         take_host_event(event);
@@ -185,7 +196,7 @@ void SdlPlatform::keep_window() {
 
 // The window and what watches its display go together; safe with none open.
 void SdlPlatform::close_window() {
-  stop_watching_x11_window();
+  stop_watching_x11();
   stop_watching_wayland_compositor();
   destroy_window(window_);
 }
@@ -194,10 +205,13 @@ void SdlPlatform::serve_screen_request(ScreenRequest request) {
   bool opened = false;
   std::string failure;
   if (request == ScreenRequest::open) {
+    watch_x11_server(title_);  // a server lost while the window opens is lost as one lost later
     opened = create_window(window_, title_, options_, failure);
     if (opened) {
-      watch_x11_window(window_.window, title_);
+      watch_x11_window(window_.window);
       watch_wayland_compositor(window_.window, title_);
+    } else {
+      stop_watching_x11();
     }
   } else {
     close_window();
@@ -441,7 +455,7 @@ void SdlPlatform::stop_sound() { stop_square_wave(audio_); }
 
 void SdlPlatform::write_terminal_line(std::string_view text) {
   terminal_lines_.emplace_back(text);
-  const bool colour = isatty(STDERR_FILENO) != 0;
+  const bool colour = terminal_takes_colour(STDERR_FILENO);
   std::fprintf(stderr, "%s%.*s%s\n", colour ? "\x1b[37m" : "", static_cast<int>(text.size()), text.data(),
                colour ? "\x1b[0m" : "");
   std::fflush(stderr);

@@ -383,8 +383,8 @@ fi
 
 # Started with no terminal, polvane386's report also comes in a box once the window has gone,
 # titled with the program's name. Sets $box, and $box_processes to the program's children then.
-report_box() {
-  start polvane386 -u POLVANE_NO_MESSAGE_BOX || return 1
+report_box() {  # report_box [NAME=VALUE ...]
+  start polvane386 -u POLVANE_NO_MESSAGE_BOX "$@" || return 1
   leave_title; xdotool type 29790; xdotool key Return; xdotool type 29790; xdotool key Return
   box=""
   for _ in $(seq 50); do
@@ -428,6 +428,24 @@ for signal in TERM HUP INT KILL; do
   else
     fail "polvane386: SIG$signal while the box shows: status $status, its processes ${box_processes:-none}"
     for process in $box_processes; do kill -KILL "$process" 2>/dev/null; done
+  fi
+done
+
+# Destroyed from outside, or its process killed, the box is closed: it never comes back in
+# another form (zenity, where it is installed, stands in here), and the program ends with the
+# report's status.
+mkdir -p "$work/zenity-bin"
+printf '#!/bin/sh\ntouch "%s"\nexec sleep 60\n' "$work/zenity-came" >"$work/zenity-bin/zenity"
+chmod +x "$work/zenity-bin/zenity"
+for how in destroyed killed; do
+  rm -f "$work/zenity-came"
+  report_box PATH="$work/zenity-bin:$PATH" || continue
+  if [ "$how" = destroyed ]; then "$helpers/x_window" destroy "$box"; else kill -KILL $box_processes; fi
+  stop_status
+  if [ "$status" = 6 ] && [ ! -e "$work/zenity-came" ] && grep -q "^Error 6 at pgm-ctr: 503" "$work/polvane386.err"; then
+    pass "polvane386: the box $how, it does not come back, status 6"
+  else
+    fail "polvane386: the box $how: status $status, $([ -e "$work/zenity-came" ] && echo "it came back")"
   fi
 done
 
@@ -555,6 +573,55 @@ for program in polvane polvane386; do
     [ "$status" = 5 ] && [ "$(wc -l <"$work/$program.err")" = 1 ] && grep -q "^$program: lost the display" "$work/$program.err" &&
       pass "$program: X server gone, status 5" || fail "$program: X server gone: status $status, $(cat "$work/$program.err")"
   fi
+done
+
+# A display that never answers, the X server stopped before the program reached it or at the
+# title: a terminate, hang-up or interrupt signal still ends the program within a second, with
+# status 0, as each ends it (or breaks, the break's end) on a display that answers.
+for moment in start title; do
+  for signal in TERM HUP INT; do
+    for program in polvane polvane386; do
+      start_x 1024x768 bare
+      stopped=$server
+      if [ "$moment" = start ]; then
+        kill -STOP "$stopped"
+        DISPLAY=$display_name "$bin/$program" >/dev/null 2>"$work/$program.err" </dev/null &
+        pid=$!
+        connecting || fail "$program: no connection to the stopped X server"
+      else
+        DISPLAY=$display_name start "$program" || { kill -KILL "$stopped"; continue; }
+        kill -STOP "$stopped"
+      fi
+      kill -"$signal" "$pid"
+      ended_within 1
+      [ "$status" = 0 ] && pass "$program: X server stopped at the $moment, SIG$signal ends it, status 0" ||
+        fail "$program: X server stopped at the $moment, SIG$signal: status $status, $(head -c 300 "$work/$program.err")"
+      kill -KILL "$stopped"
+    done
+  done
+done
+
+# The X server goes away while the window opens, at moments spread over the start: every run
+# ends with status 5 and one line, as for a server lost later. A server gone before the program
+# reached it is no display at all, and said as such.
+for program in polvane polvane386; do
+  unclean=""
+  for round in $(seq 0 11); do
+    start_x 1024x768 bare
+    lost=$server
+    DISPLAY=$display_name "$bin/$program" >/dev/null 2>"$work/opening.err" </dev/null &
+    pid=$!
+    sleep "$(printf '0.%03d' $((round * 25)))"
+    { kill -KILL "$lost"; wait "$lost"; } 2>/dev/null
+    stop_status
+    if [ "$status" != 5 ] || { ! { [ "$(wc -l <"$work/opening.err")" = 1 ] &&
+      grep -q "^$program: lost the display: the X server" "$work/opening.err"; } &&
+      ! grep -q "no display to show a window on" "$work/opening.err"; }; then
+      unclean+=" [after $((round * 25)) ms: status $status, said: $(head -c 200 "$work/opening.err" | tr '\n' ' ')]"
+    fi
+  done
+  [ -z "$unclean" ] && pass "$program: X server gone 12 times while the window opens, status 5 and one line" ||
+    fail "$program: X server gone while the window opens:$unclean"
 done
 
 echo "$failures failed"

@@ -41,6 +41,19 @@ for case in "polvane Illegal function call" "polvane386 Error 5 at pgm-ctr: 101"
   else fail "$program: a compositor without a seat: status $status, $(tr '\n' ' ' <"$work/seatless.err")"; fi
 done
 
+# The same compositor stopped, so it never answers: the program waits for it, and a terminate,
+# hang-up or interrupt signal still ends it within a second, with status 0.
+kill -STOP "$compositor"
+for signal in TERM HUP INT; do
+  env -u DISPLAY "$bin/polvane" >/dev/null 2>"$work/stopped.err" </dev/null &
+  pid=$!
+  connecting || fail "polvane: no connection to the stopped compositor"
+  kill -"$signal" "$pid"
+  ended_within 1
+  [ "$status" = 0 ] && pass "polvane: a compositor that never answers, SIG$signal ends it, status 0" ||
+    fail "polvane: a compositor that never answers, SIG$signal: status $status, $(cat "$work/stopped.err")"
+done
+kill -KILL "$compositor"
 
 # The same compositor with Xwayland, which weston starts for the first X
 # client and names in its log. SDL's Wayland driver is passed over for it.
@@ -70,12 +83,6 @@ shows() {  # shows PNG
     sleep 0.2
   done
   return 1
-}
-# Sets $status once the program has ended, killing it after SECONDS.
-ended_within() {  # ended_within SECONDS
-  timeout "$1" tail -s 0.05 --pid="$pid" -f /dev/null || kill -KILL "$pid" 2>/dev/null
-  wait "$pid"
-  status=$?
 }
 headless() {  # headless NAME PROGRAM SCRIPT-LINES...
   local name=$1 program=$2; shift 2
