@@ -1,6 +1,5 @@
 #include "platform/sdl/sdl_platform.h"
 
-
 #include <algorithm>
 #include <atomic>
 #include <chrono>
