@@ -55,25 +55,32 @@ window.polvane = (function () {
     context2d.putImageData(new ImageData(rgba, width, height), 0, 0);
   };
 
-  // The program says how loud, and how long the fades in and out are.
+  // The program says how loud, and how long the fades in and out are. The note is its samples, as the
+  // desktop renders them, played from the first whatever the audio thread's lead: a busy page reads a
+  // currentTime the audio has already passed, and a note scheduled by it would lose its start or all of it.
   page.playNote = (freq_hz, tone_s, rest_s, amplitude, ramp_s) => {
     if (!page.audio) return;
     const ctx = page.audio.context;
-    const start = ctx.currentTime;
     page.stopSound(ramp_s);
-    const oscillator = ctx.createOscillator();
-    oscillator.type = "square";
-    oscillator.frequency.value = freq_hz;
+    const count = Math.max(1, Math.round(tone_s * ctx.sampleRate));
+    const ramp = Math.round(ramp_s * ctx.sampleRate);
+    const buffer = ctx.createBuffer(1, count, ctx.sampleRate);
+    const samples = buffer.getChannelData(0);
+    const step = freq_hz / ctx.sampleRate;
+    let phase = 0;
+    for (let i = 0; i < count; i++) {
+      const envelope = ramp <= 0 ? 1 : Math.min(1, (i + 1) / ramp, (count - i) / ramp);
+      samples[i] = (phase < 0.5 ? amplitude : -amplitude) * envelope;
+      phase += step;  // the exact frequency: the period need not be a whole number of samples
+      phase -= Math.floor(phase);
+    }
+    const source = ctx.createBufferSource();
+    source.buffer = buffer;
     const gain = ctx.createGain();
-    gain.gain.setValueAtTime(0, start);
-    gain.gain.linearRampToValueAtTime(amplitude, start + ramp_s);
-    gain.gain.setValueAtTime(amplitude, Math.max(start + ramp_s, start + tone_s - ramp_s));
-    gain.gain.linearRampToValueAtTime(0, start + tone_s);
-    oscillator.connect(gain);
+    source.connect(gain);
     gain.connect(page.audio.output);
-    oscillator.start(start);
-    oscillator.stop(start + tone_s);
-    voice = {oscillator, gain};
+    source.start();
+    voice = {source, gain};
   };
 
   page.stopSound = (ramp_s) => {
@@ -82,7 +89,7 @@ window.polvane = (function () {
     voice.gain.gain.cancelScheduledValues(now);
     voice.gain.gain.setValueAtTime(voice.gain.gain.value, now);
     voice.gain.gain.linearRampToValueAtTime(0, now + ramp_s);
-    voice.oscillator.stop(now + ramp_s);
+    voice.source.stop(now + ramp_s);
     voice = null;
   };
 

@@ -1,6 +1,6 @@
 """Both programs' screens, tone and status in the page, as the recorder has
 them: the canvas read back and compared pixel for pixel with the recorder's
-pictures of the same screens, the tone measured with a Web Audio analyser."""
+pictures of the same screens, the tone measured as tone.py hears it."""
 import time
 
 from selenium.webdriver.common.by import By
@@ -10,33 +10,10 @@ from checks import check
 from page import (choose_pace, device_size, open_page, passes_during, polvane, shows, status_after, type_keys,
                   until, whole_multiple)
 from recorder import record
+from tone import heard
 
 TONES = {"polvane": 1175.6, "polvane386": 1188.3}
 BIG_RANGE = ("2000", Keys.ENTER, "3000", Keys.ENTER)
-
-
-def start_with_analyser(driver):
-    """Presses the start control and measures the title's tone from the speaker's samples."""
-    return driver.execute_async_script("""
-        const done = arguments[arguments.length - 1];
-        document.getElementById('start').click();
-        const audio = window.polvane.audio;
-        const analyser = audio.context.createAnalyser();
-        analyser.fftSize = 32768;
-        audio.output.connect(analyser);
-        setTimeout(() => {
-          const samples = new Float32Array(analyser.fftSize);
-          analyser.getFloatTimeDomainData(samples);
-          let first = -1, last = -1, rising = 0;
-          for (let i = 1; i < samples.length; i++) {
-            if (samples[i - 1] < -0.05 && samples[i] >= 0 || samples[i - 1] < 0 && samples[i] >= 0.05) {
-              if (first < 0) first = i;
-              last = i;
-              rising++;
-            }
-          }
-          done(rising > 1 ? (rising - 1) * audio.context.sampleRate / (last - first) : 0);
-        }, 400);""")
 
 
 def start_at_title(driver, session, program, name, steps=("wait", "snap title"), then=()):
@@ -45,7 +22,7 @@ def start_at_title(driver, session, program, name, steps=("wait", "snap title"),
     run = record(session.bin_dir, session.work, program, name, list(steps))
     if not open_page(driver, session.base, program):
         return None
-    hz = start_with_analyser(driver)
+    hz = heard(driver, session)
     check(f"{program}: the title's tone ({hz:.1f} Hz)", abs(hz - TONES[program]) < 3)
     shows(driver, run.picture("title"), f"{program}: title screen")
     type_keys(driver, "x")

@@ -10,6 +10,7 @@ axe.min.js; GROUP names the modules to run in Chromium (screen, touch, ...) or
 an engine to run engines_test's tests in (firefox, webkit), all by default.
 """
 import contextlib
+import copy
 import importlib
 import os
 import shutil
@@ -33,6 +34,8 @@ class Session:
 
     def __init__(self, bin_dir, site, axe, base, work):
         self.bin_dir, self.site, self.axe, self.base, self.work = bin_dir, site, axe, base, work
+        # The environment of a sound server the browser plays to, where it has one of ours.
+        self.sound = None
 
     @contextlib.contextmanager
     def browser(self, launch):
@@ -62,7 +65,9 @@ def run_in_engine(engine, session):
         return
     try:
         with engines.display_and_sound() as environment:
-            run(engine, engines_test.TESTS, session, lambda: engines.ENGINES[engine](environment))
+            heard = copy.copy(session)
+            heard.sound = environment
+            run(engine, engines_test.TESTS, heard, lambda: engines.ENGINES[engine](environment))
     except WebDriverException as error:
         check(f"{engine}: a display and a sound server", False, str(error).splitlines()[0])
 
