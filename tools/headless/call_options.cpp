@@ -1,5 +1,7 @@
 #include "tools/headless/call_options.h"
 
+#include <cstdio>
+
 namespace polvane {
 
 CallWord read_call_word(int argc, const char* const* argv, int& at) {
@@ -21,6 +23,21 @@ CallWord read_call_word(int argc, const char* const* argv, int& at) {
     return {CallWord::Kind::option, &known, argv[++at]};
   }
   return mistake("unknown option '" + std::string(name) + "'");
+}
+
+std::string printable(std::string_view text) {
+  std::string shown;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte < 0x7F && byte != '\\') {
+      shown += c;
+    } else {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\x%02x", byte);
+      shown += escape;
+    }
+  }
+  return shown;
 }
 
 }  // namespace polvane

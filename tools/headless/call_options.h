@@ -1,6 +1,7 @@
 // The recorder's options, read the same way by the front, which picks the
 // recorder, and by the recorder, which reads the rest: each takes a value,
-// after '=' or as the next argument, whatever that is.
+// after '=' or as the next argument, whatever that is. And what the messages
+// of either may show of what the call or the script hold.
 #pragma once
 
 #include <string>
@@ -38,5 +39,9 @@ struct CallWord {
 // Reads the word at argv[at], and the value after it if it takes one, moving
 // `at` onto the last word read.
 CallWord read_call_word(int argc, const char* const* argv, int& at);
+
+// `text` as it may be shown on a terminal: controls and bytes outside
+// printable ASCII become \xNN escapes.
+std::string printable(std::string_view text);
 
 }  // namespace polvane

@@ -18,7 +18,6 @@
 #include "platform/shared/pace.h"
 #include "platform/shared/standard_output.h"
 #include "tools/headless/call_options.h"
-#include "tools/headless/output_files.h"
 #include "tools/headless/usage.h"
 
 namespace {

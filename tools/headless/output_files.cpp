@@ -1,7 +1,5 @@
 #include "tools/headless/output_files.h"
 
-#include <cstdio>
-
 #include "platform/shared/png_writer.h"
 #include "platform/text/screen_text.h"
 
@@ -31,21 +29,6 @@ std::vector<std::string> own_output_names(const std::vector<ScriptStep>& script)
     if (step.kind == StepKind::snap) add_picture(step.name);
   }
   return names;
-}
-
-std::string printable(std::string_view text) {
-  std::string shown;
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x20 && byte < 0x7F && byte != '\\') {
-      shown += c;
-    } else {
-      char escape[8];
-      std::snprintf(escape, sizeof escape, "\\x%02x", byte);
-      shown += escape;
-    }
-  }
-  return shown;
 }
 
 }  // namespace polvane
