@@ -137,8 +137,13 @@ CommandLine parse_command_line(std::string_view program, int argc, const char* c
         result.window.pace = *pace;
         break;
       }
-      case Option::help: result.action = CommandLineAction::show_help; return result;
-      case Option::version: result.action = CommandLineAction::show_version; return result;
+      // Answered once the whole line is known to be right, the first of them.
+      case Option::help:
+        if (result.action == CommandLineAction::run) result.action = CommandLineAction::show_help;
+        break;
+      case Option::version:
+        if (result.action == CommandLineAction::run) result.action = CommandLineAction::show_version;
+        break;
     }
   }
   if (first_argument) return usage_error(program, "unexpected argument " + quoted(*first_argument));

@@ -1,4 +1,5 @@
 // The desktop program: the program on an SDL2 window.
+#include <csignal>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -9,14 +10,20 @@
 #include "platform/sdl/report_box.h"
 #include "platform/sdl/sdl_platform.h"
 #include "platform/shared/exit_status.h"
+#include "platform/shared/standard_output.h"
 
 int main(int argc, char** argv) {
   const char* name = polvane::this_program() == polvane::Program::polvane ? "polvane" : "polvane386";
+  // A line for a terminal that is gone, a pipe no one reads, is lost, and the
+  // program goes on to its own end, its report box included.
+  std::signal(SIGPIPE, SIG_IGN);
   // Answered before SDL is touched: none of it needs a display.
   const polvane::CommandLine command = polvane::parse_command_line(name, argc, argv);
   switch (command.action) {
-    case polvane::CommandLineAction::show_help: std::fputs(polvane::usage_text(name).c_str(), stdout); return 0;
-    case polvane::CommandLineAction::show_version: std::fputs(polvane::version_text(name).c_str(), stdout); return 0;
+    case polvane::CommandLineAction::show_help:
+      return polvane::print_to_standard_output(name, polvane::usage_text(name));
+    case polvane::CommandLineAction::show_version:
+      return polvane::print_to_standard_output(name, polvane::version_text(name));
     case polvane::CommandLineAction::usage_error:
       std::fprintf(stderr, "%s\n%s", command.error.c_str(), polvane::usage_text(name).c_str());
       return polvane::kUsageErrorStatus;

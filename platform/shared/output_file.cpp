@@ -1,12 +1,16 @@
 #include "platform/shared/output_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 
 namespace polvane {
 namespace {
@@ -18,6 +22,11 @@ constexpr int kNamesToTry = 100;
 // O_EXCL: never an existing file, nor through a link, dangling or not.
 constexpr int kCreateNew = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC;
 constexpr mode_t kAnyoneMayRead = 0666;  // less the umask, as for any new file
+
+// What ends the name a file has while it is written, before the process's id
+// and the attempt: a run killed outright leaves that file behind, and the
+// next one in its folder knows it by this and by a process that is gone.
+constexpr std::string_view kUnfinishedMark = ".part-";
 
 std::string failure_message(const std::string& path, int code) {
   return "cannot write " + path + ": " + std::strerror(code);
@@ -50,14 +59,63 @@ bool open_stream(OutputFile& out, int descriptor, std::string& error) {
   return false;
 }
 
+// The hidden name the file at `name` is written under, cut short where the
+// folder's longest name would not hold it all: the mark and the id are kept.
+std::string unfinished_name(const std::string& name, const std::string& folder, int attempt) {
+  const std::string ending = std::string(kUnfinishedMark) + std::to_string(::getpid()) + "-" + std::to_string(attempt);
+  const long longest = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+  const std::size_t room = (longest > 0 ? static_cast<std::size_t>(longest) : NAME_MAX) - 1 - ending.size();
+  return "." + name.substr(0, room) + ending;
+}
+
+// The process that wrote a file left unfinished, if `name` is such a file's.
+std::optional<pid_t> writer_of_unfinished(std::string_view name) {
+  const std::size_t mark = name.rfind(kUnfinishedMark);
+  if (name.empty() || name.front() != '.' || mark == std::string_view::npos) return std::nullopt;
+  const std::string_view ending = name.substr(mark + kUnfinishedMark.size());
+  const std::size_t dash = ending.find('-');
+  const auto all_digits = [](std::string_view text) {
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+  };
+  if (dash == std::string_view::npos || dash > 9 || !all_digits(ending.substr(0, dash)) ||
+      !all_digits(ending.substr(dash + 1))) {
+    return std::nullopt;
+  }
+  return static_cast<pid_t>(std::stol(std::string(ending.substr(0, dash))));
+}
+
 }  // namespace
 
 bool check_output_name(const std::string& path, std::string& error) {
   struct stat info {};
   // Nothing there, or nothing to see: the creation then tells what is wrong.
-  if (::lstat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode) || S_ISLNK(info.st_mode)) return true;
-  error = "cannot write " + path + ": it is " + kind_of(info.st_mode) + ", not a regular file";
+  if (::lstat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode)) return true;
+  if (!S_ISLNK(info.st_mode)) {
+    error = "cannot write " + path + ": it is " + kind_of(info.st_mode) + ", not a regular file";
+    return false;
+  }
+  // A link to a file, or to nothing, is replaced. One to anything else, as
+  // /dev/stdout is, stands for that thing, and replacing it would take it
+  // from everyone who writes to it.
+  if (::stat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode)) return true;
+  error = "cannot write " + path + ": it is a link to " + kind_of(info.st_mode) + ", not to a regular file";
   return false;
+}
+
+void remove_unfinished_files(const std::string& folder) {
+  DIR* entries = ::opendir(folder.c_str());
+  if (entries == nullptr) return;
+  while (const dirent* entry = ::readdir(entries)) {
+    const std::optional<pid_t> writer = writer_of_unfinished(entry->d_name);
+    // A process of that id that cannot be signalled is someone else's, still there.
+    if (!writer || *writer == ::getpid() || ::kill(*writer, 0) == 0 || errno != ESRCH) continue;
+    struct stat info {};
+    if (::fstatat(::dirfd(entries), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode) &&
+        info.st_uid == ::geteuid()) {
+      ::unlinkat(::dirfd(entries), entry->d_name, 0);
+    }
+  }
+  ::closedir(entries);
 }
 
 int create_beside(CreatedFile& created, const std::string& path, std::string& error) {
@@ -67,9 +125,9 @@ int create_beside(CreatedFile& created, const std::string& path, std::string& er
     error = "cannot write " + path + ": it names no file";
     return -1;
   }
+  const std::string folder = final_path.parent_path().empty() ? "." : final_path.parent_path().string();
   for (int attempt = 0; attempt < kNamesToTry; ++attempt) {
-    const std::string own_name = "." + name + "." + std::to_string(::getpid()) + "-" + std::to_string(attempt);
-    const std::string own_path = (final_path.parent_path() / own_name).string();
+    const std::string own_path = (final_path.parent_path() / unfinished_name(name, folder, attempt)).string();
     const int descriptor = ::open(own_path.c_str(), kCreateNew, kAnyoneMayRead);
     if (descriptor >= 0) return keep_created(created, own_path, descriptor);
     if (errno != EEXIST) break;

@@ -21,12 +21,18 @@ struct CreatedFile {
 };
 
 // False, with the reason, when `path` holds what an output must not replace:
-// anything but a regular file or a symbolic link (a folder, a FIFO, a device).
+// anything but a regular file or a symbolic link to a regular file or to
+// nothing (a folder, a FIFO, a device, a link to one of them).
 bool check_output_name(const std::string& path, std::string& error);
 
-// Creates a new file, open for writing, in the folder of `path` under a name
-// of its own (mode 0666 less the umask). Its descriptor, or -1 with the reason.
+// Creates a new file, open for writing, in the folder of `path` under a
+// hidden name of its own, however long the name at `path` is (mode 0666
+// less the umask). Its descriptor, or -1 with the reason.
 int create_beside(CreatedFile& created, const std::string& path, std::string& error);
+
+// Removes from `folder` the files that create_beside made there for
+// processes that have gone without finishing them, as one killed outright.
+void remove_unfinished_files(const std::string& folder);
 
 // Renames the finished file to `path`; on failure removes it and gives the reason.
 bool move_into_place(CreatedFile& created, const std::string& path, std::string& error);

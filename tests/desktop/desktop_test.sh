@@ -72,14 +72,18 @@ export SDL_AUDIODRIVER=dummy
 export POLVANE_NO_MESSAGE_BOX=1
 
 # Starts a program; sets $pid and $window once its window is up. Its
-# standard error goes to $work/PROGRAM.err. The settings are env's.
+# standard error goes to $work/PROGRAM.err, or to the descriptor $stderr_fd
+# names. The settings are env's.
 start() {  # start PROGRAM [NAME=VALUE | -u NAME ...] [-- ARGUMENTS...]
   local program=$1; shift
   local settings=()
   while [ $# -gt 0 ] && [ "$1" != -- ]; do settings+=("$1"); shift; done
   [ $# -gt 0 ] && shift
-  env "${settings[@]}" "$bin/$program" "$@" >"$work/$program.out" 2>"$work/$program.err" &
+  local err=${stderr_fd:-}
+  [ -n "$err" ] || exec {err}>"$work/$program.err"
+  env "${settings[@]}" "$bin/$program" "$@" >"$work/$program.out" 2>&"$err" &
   pid=$!
+  [ -n "${stderr_fd:-}" ] || exec {err}>&-
   window=$(timeout 10 xdotool search --sync --onlyvisible --name "^$program\$" | head -n 1)
   [ -n "$window" ] || { fail "$program: no window"; return 1; }
   xdotool windowfocus --sync "$window" 2>/dev/null
@@ -415,6 +419,17 @@ if report_box; then
     pass "polvane386: Return closes the box, status 6, the report on standard error too" ||
     fail "polvane386: after the box: status $status, $(cat "$work/polvane386.err")"
 fi
+# With standard error on a pipe whose reader is gone, the report written there is lost, and the
+# box still comes: Return closes it, status 6.
+exec {broken}> >(:)
+wait "$!" 2>/dev/null
+if stderr_fd=$broken report_box; then
+  xdotool windowfocus --sync "$box" 2>/dev/null; xdotool key Return
+  stop_status
+  [ "$status" = 6 ] && pass "polvane386: standard error on a broken pipe: the box, status 6" ||
+    fail "polvane386: standard error on a broken pipe: status $status after the box"
+fi
+exec {broken}>&-
 # A terminate, hang-up or interrupt signal closes the box and ends the program with the
 # report's status; killed outright, the program takes its box with it.
 for signal in TERM HUP INT KILL; do

@@ -43,7 +43,9 @@ for program in polvane polvane386; do
               "--scale 9|--scale takes a whole number from 1 to 8" \
               "--scale=abc|--scale takes a whole number from 1 to 8" \
               "--scale|option '--scale' requires an argument" \
-              "x|unexpected argument 'x'"; do
+              "x|unexpected argument 'x'" \
+              "--version extra|unexpected argument 'extra'" \
+              "--help --foo|unrecognized option '--foo'"; do
     arguments=${case%%|*}; message="$program: ${case#*|}"
     # shellcheck disable=SC2086  # the arguments are meant to split
     run "$program" $arguments
@@ -54,6 +56,37 @@ for program in polvane polvane386; do
       fail "$program $arguments: status $status, stderr '$(head -n 1 "$work/err")', stdout '$(head -n 1 "$work/out")'"
     fi
   done
+  # --help and --version that cannot be written, into a full device or a closed standard output:
+  # status 1 and why, as coreutils do.
+  for call in --help --version; do
+    for into in full closed; do
+      if [ "$into" = full ]; then
+        env -u DISPLAY -u WAYLAND_DISPLAY timeout 10 "$bin/$program" "$call" >/dev/full 2>"$work/err" </dev/null
+      else
+        env -u DISPLAY -u WAYLAND_DISPLAY timeout 10 "$bin/$program" "$call" >&- 2>"$work/err" </dev/null
+      fi
+      status=$?
+      if [ "$status" = 1 ] && grep -q "^$program: write error: " "$work/err"; then
+        pass "$program $call into a $into output: status 1, '$(cat "$work/err")'"
+      else
+        fail "$program $call into a $into output: status $status, '$(cat "$work/err")'"
+      fi
+    done
+  done
+
+  # With standard error on a pipe whose reader is gone, the message is lost and the status is the
+  # program's own, 2, not the signal's.
+  python3 -c 'import os, subprocess, sys
+reader, writer = os.pipe()
+os.close(reader)
+code = subprocess.call(sys.argv[1:], stderr=writer, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL)
+sys.exit(128 - code if code < 0 else code)' env -u DISPLAY -u WAYLAND_DISPLAY "$bin/$program" --foo
+  status=$?
+  if [ "$status" = 2 ]; then
+    pass "$program --foo, standard error on a broken pipe: status 2"
+  else
+    fail "$program --foo, standard error on a broken pipe: status $status, not 2"
+  fi
 done
 
 echo "$failures failed"

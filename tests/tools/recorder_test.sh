@@ -153,27 +153,27 @@ for case in "0 run p.png" "0 nosnap final.png" "8 refused events.log p.png p.txt
   "8 settling run.gif"; do
   read -r size script file kept <<<"$case"
   rm -rf "$work/full" && mkdir "$work/full"
+  # The file of that name from before stays as it was.
+  echo old > "$work/full/$file"
   movie=()
   [ "$file" != run.gif ] || movie=(--movie "$work/full/run.gif")
-  # The messages through a pipe, which the limit does not hold as it would a file.
-  messages=$( (trap '' XFSZ; ulimit -f "$size"; exec "$bin/polvane-headless" --program polvane \
+  # The messages through a pipe, which the limit does not hold as it would a file. The signal a
+  # write past the limit raises keeps its default, which would end the recorder.
+  messages=$( (ulimit -f "$size"; exec "$bin/polvane-headless" --program polvane \
     --script "$work/$script.script" --out "$work/full" "${movie[@]}" 2>&1 >/dev/null); echo "status $?")
   [ "${messages##*status }" -eq 1 ] || fail "$file too large: ${messages##*status }, not 1"
   grep -q "cannot write $work/full/$file: .*File too large" <<<"$messages" || fail "$file too large: $messages"
   left=$(ls -A "$work/full" | LC_ALL=C sort | xargs)
-  [ "$left" = "$(xargs -n 1 <<<"$kept" | LC_ALL=C sort | xargs)" ] || fail "$file too large: left '$left', not '$kept'"
+  [ "$left" = "$(xargs -n 1 <<<"$kept $file" | LC_ALL=C sort -u | xargs)" ] \
+    || fail "$file too large: left '$left', not '$kept $file'"
+  [ "$(cat "$work/full/$file")" = old ] || fail "$file too large: the file from before not kept"
 done
 
-# A movie that cannot be made leaves nothing, as no other file can.
-status=0
-"$bin/polvane-headless" --program polvane --script "$work/run.script" --out "$work/nomovie" \
-  --movie "$work/none/x.gif" 2>"$work/nomovie.err" || status=$?
-[ "$status" -eq 1 ] || fail "movie in a missing folder: status $status, not 1"
-[ -z "$(ls -A "$work/nomovie")" ] || fail "movie in a missing folder: left $(ls -A "$work/nomovie")"
 
-# At an output's name a symbolic link is replaced by the file, never followed: its target, or the
-# file a dangling one names, stays as it was. Anything else there but a regular file (a FIFO, a
-# folder) is refused at once, the run not started, and nothing left.
+# At an output's name a symbolic link to a file, or to nothing, is replaced by the file, never
+# followed: its target, or the file a dangling one names, stays as it was. Anything else there but a
+# regular file (a FIFO, a folder), or a link to one of them, is a mistake in the call, told at once,
+# status 2, the run not started, and nothing left.
 "$bin/polvane-headless" --program polvane --script "$work/run.script" --out "$work/plain" --movie "$work/plain/run.gif" \
   || fail "plain run: status $?"
 mkdir "$work/outside"
@@ -195,11 +195,34 @@ for file in events.log final.png final.txt p.png p.txt run.gif; do
     status=0
     timeout 20 "$bin/polvane-headless" --program polvane --script "$work/run.script" --out "$work/odd" \
       --movie "$work/odd/run.gif" 2>"$work/odd.err" || status=$?
-    [ "$status" -eq 1 ] || fail "a $odd at $file: status $status, not 1"
+    [ "$status" -eq 2 ] || fail "a $odd at $file: status $status, not 2"
     grep -q "$work/odd/$file" "$work/odd.err" || fail "a $odd at $file: not named: $(cat "$work/odd.err")"
     [ "$(ls -A "$work/odd")" = "$file" ] || fail "a $odd at $file: left $(ls -A "$work/odd" | tr '\n' ' ')"
     { [ "$odd" = fifo ] && [ -p "$work/odd/$file" ]; } || { [ "$odd" = folder ] && [ -d "$work/odd/$file" ]; } \
       || fail "a $odd at $file: it is gone"
+  done
+done
+
+# A link to a device, a FIFO, a socket or a folder stands for that thing, as /dev/stdout stands for
+# the standard output (through /proc/self/fd/1, as here): replacing it would send every later write
+# to it into the file. It is refused before the run, the link untouched, status 2.
+mkfifo "$work/outside/fifo"
+python3 -c 'import socket, sys; socket.socket(socket.AF_UNIX).bind(sys.argv[1])' "$work/outside/socket"
+for target in /proc/self/fd/1 /dev/null "$work/outside/fifo" "$work/outside/socket" "$work/outside"; do
+  for file in events.log final.png p.txt run.gif; do
+    rm -rf "$work/linked" && mkdir "$work/linked"
+    ln -s "$target" "$work/linked/$file"
+    # Standard output on a pipe, as in `polvane-headless --movie /dev/stdout | ...`.
+    { status=0; timeout 20 "$bin/polvane-headless" --program polvane --script "$work/run.script" \
+        --out "$work/linked" --movie "$work/linked/run.gif" 2>"$work/linked.err" || status=$?
+      echo "$status" > "$work/linked.status"; } | cat > "$work/linked.out"
+    status=$(cat "$work/linked.status")
+    [ "$status" -eq 2 ] || fail "$file a link to $target: status $status, not 2"
+    grep -q "cannot write $work/linked/$file: it is a link to " "$work/linked.err" \
+      || fail "$file a link to $target: $(cat "$work/linked.err")"
+    [ "$(ls -A "$work/linked")" = "$file" ] && [ "$(readlink "$work/linked/$file")" = "$target" ] \
+      || fail "$file a link to $target: left $(ls -A "$work/linked" | xargs), the link $(readlink "$work/linked/$file")"
+    [ ! -s "$work/linked.out" ] || fail "$file a link to $target: wrote on standard output"
   done
 done
 
@@ -220,7 +243,7 @@ last=$(ls "$work/movie"/frame-*.png | tail -n 1)
 status=0
 "$bin/polvane-headless" --program polvane --script "$work/movie.script" --out "$work/movie3" --movie /dev/full \
   2>"$work/movie3.err" || status=$?
-[ "$status" -eq 1 ] && grep -q "cannot write /dev/full" "$work/movie3.err" || fail "movie to a full disk: status $status"
+[ "$status" -eq 2 ] && grep -q "/dev/full" "$work/movie3.err" || fail "movie onto a device: status $status"
 
 # TERM, INT or HUP end a run at once with its files finished as they stand: the movie a whole GIF,
 # its last byte the trailer 0x3B; the log's last line the signal; the status 128 + its number.
@@ -270,8 +293,8 @@ done
 [ $(( 10#$(end_of slow-1) - 10#$(end_of slow-max) )) -ge 2990000 ] ||
   fail "--pace 1: three passes ended $(end_of slow-1) against $(end_of slow-max) at full speed"
 
-# The movie may not be one of the run's own files, however it is named: one line says so, status 2,
-# and nothing runs.
+# The movie may not be one of the run's own files, however it is named: none of them is a GIF. The
+# call is refused, status 2, and nothing runs.
 mkdir -p "$work/own/sub"
 for movie in events.log final.png final.txt p.png p.txt ./events.log sub/../final.txt; do
   for out in "$work/own" "$work/own/sub/.."; do
@@ -279,7 +302,8 @@ for movie in events.log final.png final.txt p.png p.txt ./events.log sub/../fina
     "$bin/polvane-headless" --program polvane --script "$work/run.script" --out "$out" --movie "$work/own/$movie" \
       2>"$work/own.err" || status=$?
     [ "$status" -eq 2 ] || fail "--movie $movie in $out: status $status, not 2"
-    [ "$(wc -l < "$work/own.err")" -eq 1 ] || fail "--movie $movie in $out: not one line: $(cat "$work/own.err")"
+    grep -q "^polvane-headless: --movie takes a file name ending in .gif, not $work/own/$movie\$" "$work/own.err" \
+      || fail "--movie $movie in $out: $(head -n 1 "$work/own.err")"
     [ "$(ls -A "$work/own")" = sub ] && [ -z "$(ls -A "$work/own/sub")" ] || fail "--movie $movie in $out: it ran"
   done
 done
@@ -316,6 +340,146 @@ status=0
 status=0
 "$bin/polvane-headless" --program polvane --keys --help --out "$work/typed-help" >/dev/null 2>&1 || status=$?
 [ "$status" -eq 124 ] && [ -s "$work/typed-help/events.log" ] || fail "--keys --help: status $status, not run"
+
+# Any name the folder takes is a name the movie may have, up to the longest: the file written before
+# it gets its name is named within the same bound.
+longest=$(getconf NAME_MAX "$work")
+for length in 245 250 "$longest"; do
+  name=$(printf 'm%.0s' $(seq $((length - 4)))).gif
+  rm -rf "$work/long" && mkdir "$work/long"
+  status=0
+  "$bin/polvane-headless" --program polvane --script "$work/run.script" --out "$work/long" \
+    --movie "$work/long/$name" 2>"$work/long.err" || status=$?
+  [ "$status" -eq 0 ] && [ -s "$work/long/$name" ] || fail "a movie name of $length bytes: status $status, $(cat "$work/long.err")"
+  [ -z "$(ls -A "$work/long" | grep '^\.')" ] || fail "a movie name of $length bytes: left $(ls -A "$work/long" | grep '^\.')"
+done
+
+# Standard error on a pipe no one reads: the report written there is lost, and the run is the same
+# run, with its own status, every file its own, and nothing else left.
+broken_pipe() {  # broken_pipe COMMAND...: runs it with standard error on a pipe whose reader is gone
+  python3 -c 'import os, subprocess, sys
+reader, writer = os.pipe()
+os.close(reader)
+code = subprocess.call(sys.argv[1:], stderr=writer)
+sys.exit(128 - code if code < 0 else code)' "$@"
+}
+rm -rf "$work/piped" && mkdir "$work/piped"
+echo old > "$work/piped/events.log"
+status=0
+broken_pipe "$bin/polvane-headless" --program polvane386 --script "$work/negative.script" --out "$work/piped" \
+  --movie "$work/piped/run.gif" || status=$?
+[ "$status" -eq 9 ] || fail "standard error on a broken pipe: status $status, not 9"
+for file in events.log final.png final.txt run.gif; do
+  cmp -s "$work/open/$file" "$work/piped/$file" || fail "standard error on a broken pipe: $file not this run's"
+done
+[ "$(ls -A "$work/piped" | xargs)" = "events.log final.png final.txt run.gif" ] \
+  || fail "standard error on a broken pipe: left $(ls -A "$work/piped" | xargs)"
+
+# A run killed outright leaves its unfinished files; the next run into that folder, or the
+# movie's, removes them, and no file of a process still there.
+rm -rf "$work/killed" "$work/killed-movie" && mkdir "$work/killed-movie"
+"$bin/polvane-headless" --program polvane --script "$work/forever.script" --out "$work/killed" --limit 31000000 \
+  --movie "$work/killed-movie/run.gif" 2>/dev/null &
+killed=$!
+for _ in $(seq 100); do
+  [ -n "$(ls -A "$work/killed" 2>/dev/null)" ] && [ -n "$(ls -A "$work/killed-movie")" ] && break
+  sleep 0.1
+done
+kill -KILL "$killed"; wait "$killed" 2>/dev/null || true
+unfinished=$(ls -A "$work/killed" "$work/killed-movie" | grep -c '^\.' || true)
+[ "$unfinished" -eq 2 ] || fail "killed outright: $unfinished unfinished files, not the log's and the movie's"
+sleep 1000 & alive=$!
+touch "$work/killed/.events.log.part-$alive-0" "$work/killed/.notes.part-x" "$work/killed-movie/.other.part-12"
+"$bin/polvane-headless" --program polvane --script "$work/run.script" --out "$work/killed" \
+  --movie "$work/killed-movie/run.gif" || fail "after a run killed outright: status $?"
+kill "$alive"
+[ "$(ls -A "$work/killed" | grep '^\.' | xargs)" = ".events.log.part-$alive-0 .notes.part-x" ] \
+  && [ "$(ls -A "$work/killed-movie" | grep '^\.' | xargs)" = ".other.part-12" ] \
+  || fail "after a run killed outright: left $(ls -A "$work/killed" "$work/killed-movie" | grep '^\.' | xargs)"
+
+# --help and --version into a full device or a closed standard output: status 1 and why.
+for call in --help --version; do
+  for into in '>/dev/full' '>&-'; do
+    status=0
+    eval "\"$bin/polvane-headless\" $call $into 2>\"$work/written.err\"" || status=$?
+    [ "$status" -eq 1 ] && grep -q '^polvane-headless: write error: ' "$work/written.err" \
+      || fail "$call $into: status $status, '$(cat "$work/written.err")'"
+  done
+done
+
+# A signal that comes while the script is still read (from a FIFO) ends the recorder there, by the
+# signal (128 + its number), and touches no output: the files of the run before stay as they were.
+"$bin/polvane-headless" --program polvane --script "$work/run.script" --out "$work/reading" \
+  --movie "$work/reading/run.gif" || fail "before the FIFO's run: status $?"
+cp -r "$work/reading" "$work/reading-before"
+mkfifo "$work/script.fifo"
+# (Not INT: a shell without job control starts its background commands with it ignored.)
+for signal in TERM HUP; do
+  "$bin/polvane-headless" --program polvane --script "$work/script.fifo" --out "$work/reading" \
+    --movie "$work/reading/run.gif" 2>"$work/reading.err" &
+  reader=$!
+  # Opened once the recorder opens it to read, its signals caught by then.
+  exec {script}>"$work/script.fifo"
+  printf 'wait\nkeys x\n' >&"$script"
+  kill -"$signal" "$reader"
+  # The script's end comes after the signal, whichever the recorder meets first.
+  exec {script}>&-
+  status=0
+  wait "$reader" || status=$?
+  [ "$status" -eq $((128 + $(kill -l "$signal"))) ] || fail "$signal while the script is read: status $status"
+  diff -r "$work/reading-before" "$work/reading" >/dev/null || fail "$signal while the script is read: outputs touched"
+done
+
+# Every wait and snap is a frame of the movie: snaps in the passes, each shown for a frame of its own,
+# and the final picture after them.
+printf 'wait\nkeys x\nwait\nkeys 20<Enter>20<Enter>\npasses 1\nsnap a\npasses 4\nsnap b\npasses 5\nsnap c\nkeys <Space>\n' \
+  > "$work/snaps.script"
+for pace in max 50 1000; do
+  rm -rf "$work/snaps"
+  "$bin/polvane-headless" --program polvane --script "$work/snaps.script" --out "$work/snaps" --pace "$pace" \
+    --movie "$work/snaps/run.gif" || fail "snaps in the passes, --pace $pace: status $?"
+  convert "$work/snaps/run.gif" -coalesce "$work/snaps/frame-%03d.png"
+  for snap in a b c final; do
+    found=""
+    for frame in "$work/snaps"/frame-*.png; do
+      [ "$(compare -metric AE "$frame" "$work/snaps/$snap.png" null: 2>&1)" = 0 ] && { found=$frame; break; }
+    done
+    [ -n "$found" ] || fail "snaps in the passes, --pace $pace: $snap is no frame of the movie"
+  done
+done
+[ "$(identify "$work/snaps/run.gif" | wc -l)" -ge 5 ] || fail "snaps in the passes: $(identify "$work/snaps/run.gif" | wc -l) frames"
+
+# What is wrong in a call is named, status 2, before anything is written (no --out folder made).
+for case in "--program foo|unknown program 'foo': --program takes polvane or polvane386" \
+  "--program polvane --bogus|unknown option '--bogus'" \
+  "--program polvane --bogus=1|unknown option '--bogus'" \
+  "--program polvane extra|unexpected argument 'extra'" \
+  "--program polvane --keys x extra|unexpected argument 'extra'" \
+  "--program|missing value for --program" \
+  "--program polvane --program polvane|--program is given twice" \
+  "--program polvane --limit 5 --limit=5|--limit is given twice" \
+  "--program polvane --script $work/snapfinal.script|script line 2: 'snap' takes a name of its own: final is the run's last picture" \
+  "--program polvane --movie x.png|--movie takes a file name ending in .gif, not x.png" \
+  "--program polvane --movie .gif|--movie takes a file name ending in .gif, not .gif" \
+  "--program polvane --movie $work/nofolder/x.gif|--movie $work/nofolder/x.gif: there is no folder $work/nofolder" \
+  "--version extra|unexpected argument 'extra'" \
+  "--help --bogus|unknown option '--bogus'"; do
+  printf 'wait\nsnap final\n' > "$work/snapfinal.script"
+  call=${case%%|*} message="polvane-headless: ${case#*|}"
+  status=0
+  # shellcheck disable=SC2086  # the call is meant to split
+  "$bin/polvane-headless" --out "$work/called" $call >/dev/null 2>"$work/called.err" || status=$?
+  [ "$status" -eq 2 ] && [ "$(head -n 1 "$work/called.err")" = "$message" ] \
+    || fail "$call: status $status, '$(head -n 1 "$work/called.err")', not '$message'"
+  [ ! -e "$work/called" ] || fail "$call: the folder was made"
+  rm -rf "$work/called"
+done
+# --NAME=VALUE, as the desktop programs take it, for every option.
+status=0
+"$bin/polvane-headless" --program=polvane --keys=x --out="$work/equals" --limit=60 --time=3600 --pace=max \
+  --movie="$work/equals/run.gif" --movie-fps=10 --movie-passes=2 2>/dev/null || status=$?
+[ "$status" -eq 124 ] && [ -s "$work/equals/run.gif" ] && grep -q ' seed 3599\.' "$work/equals/events.log" \
+  || fail "--NAME=VALUE: status $status"
 
 printf 'wait\n\033[2Jgone\n' > "$work/control.script"
 status=0

@@ -7,13 +7,17 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/shared/pace.h"
+#include "platform/shared/standard_output.h"
+#include "tools/headless/call_options.h"
 #include "tools/headless/usage.h"
 
 namespace {
@@ -47,26 +51,44 @@ std::string help_text() {
          "See polvane-headless(1).\n";
 }
 
+// A mistake in the call: the message and the usage, status 2.
+int refuse(const std::string& message) {
+  std::fprintf(stderr, "polvane-headless: %s\n%s", polvane::printable(message).c_str(), polvane::kRecorderUsage);
+  return 2;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  // As the recorders: a message into a pipe no one reads fails, and is no signal.
+  std::signal(SIGPIPE, SIG_IGN);
   std::string program;
-  // Every option but these two takes a value, which is never taken for one.
-  for (int i = 1; i < argc; i += 2) {
-    if (std::strcmp(argv[i], "--help") == 0) {
-      std::fputs(polvane::kRecorderUsage, stdout);
-      std::fputs(help_text().c_str(), stdout);
-      return 0;
+  bool program_given = false;
+  std::string mistake;
+  std::optional<polvane::CallWord::Kind> answer;  // --help or --version, the first given
+  // The recorder reads the rest: here only what picks it, and what it cannot answer.
+  for (int i = 1; i < argc; ++i) {
+    polvane::CallWord word = polvane::read_call_word(argc, argv, i);
+    if (word.kind == polvane::CallWord::Kind::mistake) {
+      if (mistake.empty()) mistake = std::move(word.value);
+    } else if (word.kind != polvane::CallWord::Kind::option) {
+      if (!answer) answer = word.kind;
+    } else if (word.option->option == polvane::CallOption::program) {
+      if (program_given && mistake.empty()) mistake = "--program is given twice";
+      program = std::move(word.value);
+      program_given = true;
     }
-    if (std::strcmp(argv[i], "--version") == 0) {
-      std::fputs("polvane-headless " POLVANE_VERSION "\n", stdout);
-      return 0;
-    }
-    if (std::strcmp(argv[i], "--program") == 0 && i + 1 < argc) program = argv[i + 1];
   }
+  if (!mistake.empty()) return refuse(mistake);
+  if (answer == polvane::CallWord::Kind::help) {
+    return polvane::print_to_standard_output("polvane-headless", std::string(polvane::kRecorderUsage) + help_text());
+  }
+  if (answer == polvane::CallWord::Kind::version) {
+    return polvane::print_to_standard_output("polvane-headless", "polvane-headless " POLVANE_VERSION "\n");
+  }
+  if (!program_given) return refuse("--program polvane|polvane386 is required");
   if (program != "polvane" && program != "polvane386") {
-    std::fprintf(stderr, "polvane-headless: --program polvane|polvane386 is required\n%s", polvane::kRecorderUsage);
-    return 2;
+    return refuse("unknown program '" + program + "': --program takes polvane or polvane386");
   }
   std::error_code error;
   const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);

@@ -3,8 +3,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cmath>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -14,11 +16,13 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/shared/pace.h"
+#include "tools/headless/call_options.h"
 #include "tools/headless/movie.h"
 #include "tools/headless/movie_pace.h"
 #include "tools/headless/output_files.h"
@@ -106,33 +110,15 @@ struct Call {
   bool pace_given = false;  // --movie-fps or --movie-passes
 };
 
-enum class Option { program, time, script, keys, out, limit, pace, movie, movie_fps, movie_passes };
-
-// Every option once. Each takes a value, the next argument, whatever it is.
-struct KnownOption {
-  std::string_view name;
-  Option option;
-};
-
-constexpr KnownOption kOptions[] = {
-    {"--program", Option::program},
-    {"--time", Option::time},
-    {"--script", Option::script},
-    {"--keys", Option::keys},
-    {"--out", Option::out},
-    {"--limit", Option::limit},
-    {"--pace", Option::pace},
-    {"--movie", Option::movie},
-    {"--movie-fps", Option::movie_fps},
-    {"--movie-passes", Option::movie_passes},
-};
-
-// Only a whole name: the front looks for --program, --help and --version by theirs.
-const KnownOption* find_option(std::string_view name) {
-  for (const KnownOption& known : kOptions) {
-    if (known.name == name) return &known;
-  }
-  return nullptr;
+// A movie is a GIF, whatever its name's case; and so it is none of the run's
+// own files, which would replace it or be replaced.
+bool is_gif_name(const std::string& name) {
+  constexpr std::string_view kExtension = ".gif";
+  const std::filesystem::path file_name = std::filesystem::path(name).filename();
+  if (file_name.string().size() <= kExtension.size()) return false;
+  std::string extension = file_name.extension().string();
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return extension == kExtension;
 }
 
 // The script `wait` then `keys TEXT`: typing starts once the title waits,
@@ -148,49 +134,51 @@ bool keys_script(const std::string& text, std::vector<polvane::ScriptStep>& step
 }
 
 // Reads one option's value into the call: "" when it is right, else what is wrong.
-std::string read_option(Option option, const std::string& value, Call& call) {
+std::string read_option(polvane::CallOption option, const std::string& value, Call& call) {
+  using polvane::CallOption;
   double seconds = 0;
   std::string error;
   switch (option) {
-    case Option::program: break;  // chosen by the front; this recorder runs the program it was built with
-    case Option::time:
+    case CallOption::program: break;  // chosen by the front; this recorder runs the program it was built with
+    case CallOption::time:
       if (!parse_real(value, 0, 86'400, seconds)) return "--time takes seconds since midnight, 0 to below 86400";
       call.options.start_us = static_cast<std::int64_t>(std::llround(seconds * 1e6));
       break;
-    case Option::limit:
+    case CallOption::limit:
       // Up to a year of virtual time: far beyond any run, well inside the clock's range.
       if (!parse_real(value, 0, 366.0 * 86'400, seconds) || seconds <= 0) {
         return "--limit takes seconds of virtual time, above 0 and below a year";
       }
       call.options.limit_us = static_cast<std::int64_t>(std::llround(seconds * 1e6));
       break;
-    case Option::script:
-    case Option::keys:
+    case CallOption::script:
+    case CallOption::keys:
       if (call.have_script) return "give either --script or --keys, once";
       call.have_script = true;
-      if (option == Option::keys ? !keys_script(value, call.script, error) : !read_script(value, call.script, error)) {
+      if (option == CallOption::keys ? !keys_script(value, call.script, error)
+                                     : !read_script(value, call.script, error)) {
         return error;
       }
       break;
-    case Option::pace: {
+    case CallOption::pace: {
       const std::optional<int> passes_a_second = polvane::parse_pace(value);
       if (!passes_a_second) return "--pace takes max or passes a second, " + polvane::pace_range_text();
       call.options.pace = *passes_a_second;
       call.pace.passes_in_run_time = call.options.pace > 0;
       break;
     }
-    case Option::movie:
-      if (value.empty()) return "--movie takes a file name";
+    case CallOption::movie:
+      if (!is_gif_name(value)) return "--movie takes a file name ending in .gif, not " + value;
       call.movie_path = value;
       break;
-    case Option::movie_fps:
+    case CallOption::movie_fps:
       // A GIF counts its delays in hundredths of a second.
       if (!parse_real(value, 0, 100.000001, call.pace.fps) || call.pace.fps < 1) {
         return "--movie-fps takes frames a second, 1 to 100";
       }
       call.pace_given = true;
       break;
-    case Option::movie_passes: {
+    case CallOption::movie_passes: {
       char* end = nullptr;
       errno = 0;
       call.pace.passes_per_frame = std::strtoll(value.c_str(), &end, 10);
@@ -200,7 +188,7 @@ std::string read_option(Option option, const std::string& value, Call& call) {
       call.pace_given = true;
       break;
     }
-    case Option::out:
+    case CallOption::out:
       if (value.empty()) return "--out takes a folder name";
       call.out_dir = value;
       break;
@@ -210,26 +198,45 @@ std::string read_option(Option option, const std::string& value, Call& call) {
 
 // The whole call: "" when it is right, else the first thing wrong with it.
 std::string read_call(int argc, char** argv, Call& call) {
+  std::set<polvane::CallOption> given;
   for (int i = 1; i < argc; ++i) {
-    const std::string option = argv[i];
-    if (i + 1 >= argc) return "missing value for " + option;
-    const std::string value = argv[++i];
-    const KnownOption* known = find_option(option);
-    if (known == nullptr) return "unknown option " + option;
-    if (std::string error = read_option(known->option, value, call); !error.empty()) return error;
+    const polvane::CallWord word = polvane::read_call_word(argc, argv, i);
+    // The front answers --help and --version itself: here they are no option.
+    if (word.kind != polvane::CallWord::Kind::option) {
+      return word.kind == polvane::CallWord::Kind::mistake ? word.value
+                                                           : "unknown option '" + std::string(argv[i]) + "'";
+    }
+    if (!given.insert(word.option->option).second) return std::string(word.option->name) + " is given twice";
+    if (std::string error = read_option(word.option->option, word.value, call); !error.empty()) return error;
   }
   if (call.pace_given && call.movie_path.empty()) return "--movie-fps and --movie-passes pace a --movie";
   return "";
 }
 
-// The name of the run's own file the movie would be, "" if none: each would
-// replace the other, and the log it was writing.
-std::string own_file_at_movie(const Call& call) {
+// The folder `path` names, resolved however it is written, so that x, ./x
+// and x/ are one.
+std::filesystem::path resolved_folder(const std::filesystem::path& path) {
+  std::error_code error;
+  std::filesystem::path resolved = std::filesystem::weakly_canonical(path.empty() ? "." : path, error);
+  if (error) resolved = std::filesystem::absolute(path, error).lexically_normal();
+  return resolved.has_filename() ? resolved : resolved.parent_path();
+}
+
+std::filesystem::path movie_folder(const Call& call) {
+  const std::filesystem::path folder = std::filesystem::path(call.movie_path).parent_path();
+  return folder.empty() ? "." : folder;
+}
+
+// The movie goes into a folder that is there, or that the run makes as its
+// --out: "" when it does, else what is wrong.
+std::string missing_movie_folder(const Call& call) {
   if (call.movie_path.empty()) return "";
-  for (const std::string& name : polvane::own_output_names(call.script)) {
-    if (polvane::same_file_name(call.movie_path, call.out_dir + "/" + name)) return name;
+  const std::filesystem::path folder = movie_folder(call);
+  std::error_code status;
+  if (std::filesystem::is_directory(folder, status) || resolved_folder(folder) == resolved_folder(call.out_dir)) {
+    return "";
   }
-  return "";
+  return "--movie " + call.movie_path + ": there is no folder " + folder.string();
 }
 
 // What no output may replace is found before the run, which would end there.
@@ -279,8 +286,7 @@ polvane::RecordingOptions recording_options(const Call& call, RunFiles& files) {
   };
   if (!call.movie_path.empty()) {
     options.on_frame = [&files](const polvane::Surface& surface, std::int64_t elapsed_us, polvane::FrameMoment moment) {
-      const auto at_cs =
-          polvane::movie_frame_time_cs(files.movie_pace, elapsed_us, moment == polvane::FrameMoment::pass);
+      const auto at_cs = polvane::movie_frame_time_cs(files.movie_pace, elapsed_us, moment);
       std::string error;
       if (at_cs && !polvane::offer_frame(*files.movie, surface, *at_cs, error)) throw OutputFailure{error};
     };
@@ -304,13 +310,30 @@ int finish(const Call& call, const polvane::Recording& recording, RunFiles& file
   return recording.status;
 }
 
+// A signal that came before the run began ends the recorder there, every
+// output as it was: the status it would end a run with, or 0 while none has
+// come.
+int stopped_before_run() {
+  const int signal_number = polvane::stop_signal_received();
+  if (signal_number == 0) return 0;
+  tell("stopped by signal " + polvane::signal_name(signal_number) + " before the run");
+  return polvane::kStatusSignalBase + signal_number;
+}
+
 int run(const Call& call) {
+  // Caught only from here: before, while the script is read from a FIFO,
+  // say, a signal ends the recorder as it would any program, with nothing
+  // written.
+  polvane::catch_stop_signals();
   std::error_code made;
   std::filesystem::create_directories(call.out_dir, made);
   if (made) return failure("cannot make the folder " + call.out_dir + ": " + made.message());
+  polvane::remove_unfinished_files(call.out_dir);
+  if (!call.movie_path.empty()) polvane::remove_unfinished_files(movie_folder(call).string());
   RunFiles files;
   std::string error;
   if (!open_files(call, files, error)) return failure(error);
+  if (const int status = stopped_before_run(); status != 0) return status;
   polvane::Recording recording;
   try {
     recording = polvane::record_run(call.script, recording_options(call, files));
@@ -323,12 +346,12 @@ int run(const Call& call) {
 int record(int argc, char** argv) {
   Call call;
   if (const std::string error = read_call(argc, argv, call); !error.empty()) return usage(error);
-  if (const std::string own = own_file_at_movie(call); !own.empty()) {
-    tell("--movie " + call.movie_path + " is the run's own " + own);
+  std::string error = missing_movie_folder(call);
+  // Told before anything is written, as any mistake in the call.
+  if (!error.empty() || !check_outputs(call, error)) {
+    tell(error);
     return kUsageError;
   }
-  std::string error;
-  if (!check_outputs(call, error)) return failure(error);
   return run(call);
 }
 
@@ -336,7 +359,11 @@ int record(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   if (!open_standard_descriptors()) return kFailure;  // with nowhere to say so
-  polvane::catch_stop_signals();
+  // A message into a pipe no one reads, or a file past the size limit, is a
+  // write that fails, told as such, not the end of the run with its files
+  // half replaced.
+  std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
   try {
     return record(argc, argv);
   } catch (const std::bad_alloc&) {

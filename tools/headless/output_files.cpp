@@ -1,8 +1,5 @@
 #include "tools/headless/output_files.h"
 
-#include <cstdio>
-#include <filesystem>
-
 #include "platform/shared/png_writer.h"
 #include "platform/text/screen_text.h"
 
@@ -32,37 +29,6 @@ std::vector<std::string> own_output_names(const std::vector<ScriptStep>& script)
     if (step.kind == StepKind::snap) add_picture(step.name);
   }
   return names;
-}
-
-namespace {
-
-std::filesystem::path resolved_name(const std::string& path) {
-  const std::filesystem::path name(path);
-  const std::filesystem::path folder = name.parent_path().empty() ? "." : name.parent_path();
-  std::error_code error;
-  const std::filesystem::path resolved = std::filesystem::weakly_canonical(folder, error);
-  return (error ? std::filesystem::absolute(folder, error).lexically_normal() : resolved) / name.filename();
-}
-
-}  // namespace
-
-bool same_file_name(const std::string& one, const std::string& other) {
-  return resolved_name(one) == resolved_name(other);
-}
-
-std::string printable(std::string_view text) {
-  std::string shown;
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x20 && byte < 0x7F && byte != '\\') {
-      shown += c;
-    } else {
-      char escape[8];
-      std::snprintf(escape, sizeof escape, "\\x%02x", byte);
-      shown += escape;
-    }
-  }
-  return shown;
 }
 
 }  // namespace polvane

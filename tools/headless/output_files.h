@@ -1,8 +1,7 @@
-// The recorder's own files, and what its messages may show of outside text.
+// The recorder's own files.
 #pragma once
 
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "platform/platform.h"
@@ -20,14 +19,5 @@ bool write_picture(const std::string& folder, const std::string& name, const Sur
 // The names of the files a run of `script` writes in its folder: the log,
 // the final picture and every snap's.
 std::vector<std::string> own_output_names(const std::vector<ScriptStep>& script);
-
-// Whether the two paths name the same file, however each is written: the
-// folders they lie in, resolved, and their last parts. A link as the last
-// part is not followed, as an output replaces it.
-bool same_file_name(const std::string& one, const std::string& other);
-
-// `text` as it may be shown on a terminal: controls and bytes outside
-// printable ASCII become \xNN escapes.
-std::string printable(std::string_view text);
 
 }  // namespace polvane

@@ -11,6 +11,7 @@
 
 #include "platform/headless/headless_platform.h"
 #include "platform/platform.h"
+#include "tools/headless/frame_moment.h"
 #include "tools/headless/script.h"
 
 namespace polvane {
@@ -23,13 +24,6 @@ inline constexpr int kStatusSignalBase = 128;
 
 inline constexpr std::int64_t kDefaultStartUs = HeadlessPlatform::kNoonUs;
 inline constexpr std::int64_t kDefaultLimitUs = 3'600'000'000;  // one virtual hour
-
-// Where the run stands when it shows a whole picture.
-enum class FrameMoment {
-  pass,  // a pass has ended and the poll found no key
-  wait,  // the program waits for a key
-  snap,  // the script took a picture (the last one is "final")
-};
 
 struct RecordingOptions {
   std::int64_t start_us = kDefaultStartUs;  // the time of day the run starts at

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <optional>
 #include <sstream>
 
 namespace polvane {
@@ -31,7 +32,15 @@ bool is_safe_name(std::string_view name) {
   for (const char c : name) {
     if (std::isalnum(static_cast<unsigned char>(c)) == 0 && c != '-' && c != '_' && c != '.') return false;
   }
-  return name != "final" && name != "events";
+  return true;
+}
+
+// What a run's own files of that name are, which a snap would replace or be
+// taken for; nothing for a name of no such file.
+std::optional<std::string_view> reserved_for(std::string_view name) {
+  if (name == "final") return "the run's last picture";
+  if (name == "events") return "the run's log";
+  return std::nullopt;
 }
 
 }  // namespace
@@ -76,6 +85,9 @@ bool parse_script_line(std::string_view line, std::int64_t line_number, std::vec
   } else if (word == "snap") {
     step.kind = StepKind::snap;
     if (!is_safe_name(argument)) return fail("'snap' takes a plain name: letters, digits, '-', '_', '.'");
+    if (const auto reserved = reserved_for(argument)) {
+      return fail("'snap' takes a name of its own: " + std::string(argument) + " is " + std::string(*reserved));
+    }
     step.name = argument;
   } else {
     return fail("unknown step '" + std::string(word) + "'");

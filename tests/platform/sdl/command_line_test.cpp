@@ -46,8 +46,8 @@ TEST(CommandLine, ReadsOptions) {
       {{"--help"}, kHelp, false, 0},
       {{"--h"}, kHelp, false, 0},
       {{"--version"}, kVersion, false, 0},
-      {{"--fullscreen", "--version", "--bogus"}, kVersion, true, 0},  // acted on where it stands
-      {{"stray", "--help"}, kHelp, false, 0},                         // every option before any argument
+      {{"--fullscreen", "--version", "--scale=2"}, kVersion, true, 2},  // once the whole line is read
+      {{"--version", "--help"}, kVersion, false, 0},                    // the first of the two
       {{"--pace", "200"}, kRun, false, 0, 200},
       {{"--pace=1", "--pace=100000"}, kRun, false, 0, 100'000},
       {{"--pace=40", "--pace=max"}, kRun, false, 0, 0},  // as fast as it goes, again
@@ -98,6 +98,10 @@ TEST(CommandLine, RefusesWhatItDoesNotTake) {
       {{"--fullscreen", "a", "b"}, "unexpected argument 'a'"},
       {{"--", "--help"}, "unexpected argument '--help'"},
       {{"--scale=0", "--help"}, kScale},
+      {{"--help", "--scale=0"}, kScale},  // answered only for a line that is right
+      {{"--fullscreen", "--version", "--bogus"}, "unrecognized option '--bogus'"},
+      {{"--version", "extra"}, "unexpected argument 'extra'"},
+      {{"stray", "--help"}, "unexpected argument 'stray'"},
       {{"--pace", "0"}, kPace},
       {{"--pace=100001"}, kPace},
       {{"--pace=fast"}, kPace},

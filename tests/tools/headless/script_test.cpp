@@ -32,6 +32,21 @@ TEST(Script, StepsAndTheirErrorsByLine) {
   }
 }
 
+// A name the run's own files have is told as such, not as a name that is not plain.
+TEST(Script, ASnapNamedAsTheRunsOwnFilesIsToldSo) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"snap final", "'snap' takes a name of its own: final is the run's last picture"},
+      {"snap events", "'snap' takes a name of its own: events is the run's log"},
+      {"snap ../x", "'snap' takes a plain name: letters, digits, '-', '_', '.'"},
+  };
+  for (const auto& [line, message] : cases) {
+    std::vector<ScriptStep> steps;
+    ScriptError error;
+    EXPECT_FALSE(parse_script_line(line, 1, steps, error)) << line;
+    EXPECT_EQ(error.message, message) << line;
+  }
+}
+
 // Lines are counted past the 2^31 a 32-bit count would wrap at, without
 // feeding that many: the count starts just below it.
 TEST(Script, LineNumbersGoPastTwoToTheThirtyFirst) {

@@ -1,0 +1,47 @@
+// The recorder's options, read the same way by the front, which picks the
+// recorder, and by the recorder, which reads the rest: each takes a value,
+// after '=' or as the next argument, whatever that is. And what the messages
+// of either may show of what the call or the script hold.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace polvane {
+
+enum class CallOption { program, time, script, keys, out, limit, pace, movie, movie_fps, movie_passes };
+
+struct KnownCallOption {
+  std::string_view name;
+  CallOption option;
+};
+
+inline constexpr KnownCallOption kCallOptions[] = {
+    {"--program", CallOption::program},
+    {"--time", CallOption::time},
+    {"--script", CallOption::script},
+    {"--keys", CallOption::keys},
+    {"--out", CallOption::out},
+    {"--limit", CallOption::limit},
+    {"--pace", CallOption::pace},
+    {"--movie", CallOption::movie},
+    {"--movie-fps", CallOption::movie_fps},
+    {"--movie-passes", CallOption::movie_passes},
+};
+
+// One word of the call with its value, if it takes one.
+struct CallWord {
+  enum class Kind { option, help, version, mistake } kind = Kind::mistake;
+  const KnownCallOption* option = nullptr;  // for an option
+  std::string value;                        // an option's; for a mistake, what is wrong
+};
+
+// Reads the word at argv[at], and the value after it if it takes one, moving
+// `at` onto the last word read.
+CallWord read_call_word(int argc, const char* const* argv, int& at);
+
+// `text` as it may be shown on a terminal: controls and bytes outside
+// printable ASCII become \xNN escapes.
+std::string printable(std::string_view text);
+
+}  // namespace polvane
