@@ -84,6 +84,24 @@ std::optional<pid_t> writer_of_unfinished(std::string_view name) {
   return static_cast<pid_t>(std::stol(std::string(ending.substr(0, dash))));
 }
 
+// Whether following the link at `path` passes through a process's own
+// file, as /dev/stdout does through /proc/self/fd/1: the link then stands for
+// that process's stream, whatever file the stream is open on.
+bool leads_through_a_process(const std::string& path) {
+  std::filesystem::path at = path;
+  for (int hop = 0; hop < 40; ++hop) {
+    std::error_code failed;
+    if (!std::filesystem::is_symlink(std::filesystem::symlink_status(at, failed))) return false;
+    std::filesystem::path target = std::filesystem::read_symlink(at, failed);
+    if (failed) return false;
+    if (target.is_relative()) target = at.parent_path() / target;
+    target = target.lexically_normal();
+    if (target.string().starts_with("/proc/")) return true;
+    at = target;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool check_output_name(const std::string& path, std::string& error) {
@@ -97,6 +115,10 @@ bool check_output_name(const std::string& path, std::string& error) {
   // A link to a file, or to nothing, is replaced. One to anything else, as
   // /dev/stdout is, stands for that thing, and replacing it would take it
   // from everyone who writes to it.
+  if (leads_through_a_process(path)) {
+    error = "cannot write " + path + ": it is a link to a process's open file, not to a regular file";
+    return false;
+  }
   if (::stat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode)) return true;
   error = "cannot write " + path + ": it is a link to " + kind_of(info.st_mode) + ", not to a regular file";
   return false;

@@ -226,6 +226,18 @@ for target in /proc/self/fd/1 /dev/null "$work/outside/fifo" "$work/outside/sock
   done
 done
 
+# Standard output on a file: /dev/stdout ends at a regular file, but through a process's own
+# stream, which the link stands for as much as it does for a pipe.
+for file in events.log run.gif; do
+  rm -rf "$work/linked" && mkdir "$work/linked"
+  ln -s /proc/self/fd/1 "$work/linked/$file"
+  status=0
+  timeout 20 "$bin/polvane-headless" --program polvane --script "$work/run.script" --out "$work/linked" \
+    --movie "$work/linked/run.gif" >"$work/linked.out" 2>"$work/linked.err" || status=$?
+  [ "$status" -eq 2 ] && [ "$(readlink "$work/linked/$file")" = /proc/self/fd/1 ] && [ ! -s "$work/linked.out" ] ||
+    fail "$file a link to the standard output on a file: status $status, $(cat "$work/linked.err")"
+done
+
 # A movie of the run: the title held a second, the typing, a count's passes a frame each until the
 # line settles; unchanged pictures merged, and the last frame is final.png.
 printf 'wait\nadvance 1\nkeys x\nwait\nkeys 10<Enter>10<Enter>\npasses 100\nkeys <Space>\n' > "$work/movie.script"
