@@ -176,6 +176,8 @@ case "$command" in
     echo "        pictures) as you would code before you commit them"
     ;;
   bench)
+    # The movie's benchmark sets its size beside gifsicle's.
+    PACKAGES+=(gifsicle)
     build
     for program in polvane polvane386; do
       echo "== $program"

@@ -34,7 +34,6 @@ namespace {
 
 constexpr int kFailure = 1;
 constexpr int kUsageError = 2;
-constexpr std::int64_t kMovieEndHoldCs = 300;  // the last picture stays three seconds before the loop
 
 // A file the run could not write: the run stops, and the message says why.
 struct OutputFailure {
@@ -298,7 +297,8 @@ polvane::RecordingOptions recording_options(const Call& call, RunFiles& files) {
 // ended if not by itself, and its status.
 int finish(const Call& call, const polvane::Recording& recording, RunFiles& files) {
   std::string error;
-  if (!call.movie_path.empty() && !polvane::finish_movie(*files.movie, kMovieEndHoldCs, error)) return failure(error);
+  if (!call.movie_path.empty() && !polvane::finish_movie(*files.movie, polvane::kMovieEndHoldCs, error))
+    return failure(error);
   for (const std::string& line : recording.terminal_lines) {
     std::fprintf(stderr, "%s\n", polvane::printable(line).c_str());
   }

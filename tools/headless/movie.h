@@ -13,6 +13,9 @@ struct GifFileType;
 
 namespace polvane {
 
+// The last picture stays three seconds before the movie loops.
+inline constexpr std::int64_t kMovieEndHoldCs = 300;
+
 // A frame's delay is only known when the next different picture arrives, so
 // one picture waits in `pending`; `shown` is the screen as the frames written
 // so far leave it, which the next frame is the difference from.
