@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "platform/shared/palette.h"
+#include "tools/headless/gif_lzw.h"
 
 namespace polvane {
 namespace {
@@ -68,37 +69,104 @@ Area changed_area(const Surface& before, const Surface& after) {
   return {left, top, right - left + 1, bottom - top + 1};
 }
 
-bool write_image(Movie& movie, const Area& area, std::int64_t delay_cs, const Surface& source, std::string& error) {
+// The frame's colours are the palette's indices, which giflib's coder
+// setup, given the screen's table, codes in this many bits.
+constexpr int kColourBits = 4;
+static_assert(kPalette.size() == 1u << kColourBits);
+
+// Gathers `area` of `after` into `movie.colours`, and marks in
+// `movie.unchanged` the pixels that `before` already shows (none if it is
+// null). Returns an index none of the other pixels there has, which the
+// unchanged ones can take to be left transparent, or -1 if every one is drawn.
+int gather_frame(Movie& movie, const Area& area, const Surface* before, const Surface& after) {
+  const std::size_t count = static_cast<std::size_t>(area.width) * static_cast<std::size_t>(area.height);
+  movie.colours.resize(count);
+  movie.unchanged.assign(count, 0);
+  std::uint8_t* colours = movie.colours.data();
+  std::uint8_t* unchanged = movie.unchanged.data();
+  unsigned drawn = 0;
+  for (int y = area.top; y < area.top + area.height; ++y) {
+    const std::size_t start = static_cast<std::size_t>(y) * kWidth + static_cast<std::size_t>(area.left);
+    const std::uint8_t* new_row = after.pixels.data() + start;
+    std::copy_n(new_row, area.width, colours);
+    if (before != nullptr) {
+      const std::uint8_t* old_row = before->pixels.data() + start;
+      for (int x = 0; x < area.width; ++x) unchanged[x] = old_row[x] == new_row[x];
+    }
+    for (int x = 0; x < area.width; ++x) drawn |= unchanged[x] != 0 ? 0u : 1u << new_row[x];
+    colours += area.width;
+    unchanged += area.width;
+  }
+  for (int index = 0; index < static_cast<int>(kPalette.size()); ++index) {
+    if ((drawn & (1u << index)) == 0) return index;
+  }
+  return -1;
+}
+
+// LZW's strings end where the colour changes, so of the frame's colours and
+// the same with its unchanged pixels transparent, the one with fewer changes
+// along its rows nearly always codes shorter (within 0.2 % of coding both and
+// keeping the shorter, in the long movie of the benchmarks).
+bool see_through_is_shorter(const Movie& movie) {
+  const std::uint8_t* colours = movie.colours.data();
+  const std::uint8_t* unchanged = movie.unchanged.data();
+  std::size_t colour_changes = 0, see_through_changes = 0;
+  for (std::size_t i = 1; i < movie.colours.size(); ++i) {
+    const bool colour_differs = colours[i] != colours[i - 1];
+    colour_changes += colour_differs;
+    // The transparent index is no drawn pixel's colour.
+    see_through_changes += unchanged[i] != unchanged[i - 1] || (unchanged[i] == 0 && colour_differs);
+  }
+  return see_through_changes < colour_changes;
+}
+
+// `before` is what the screen shows until this frame (null for the first), `after` what it shows once drawn.
+bool write_image(Movie& movie, const Area& area, std::int64_t delay_cs, const Surface* before, const Surface& after,
+                 std::string& error) {
+  const int transparent = gather_frame(movie, area, before, after);
+  const bool see_through = transparent >= 0 && see_through_is_shorter(movie);
+  if (see_through) {
+    for (std::size_t i = 0; i < movie.colours.size(); ++i) {
+      if (movie.unchanged[i] != 0) movie.colours[i] = static_cast<std::uint8_t>(transparent);
+    }
+  }
+  lzw_code(movie.coder, movie.colours, kColourBits);
   errno = 0;
-  const GraphicsControlBlock control = {DISPOSE_DO_NOT, false, static_cast<int>(delay_cs), NO_TRANSPARENT_COLOR};
+  const GraphicsControlBlock control = {DISPOSE_DO_NOT, false, static_cast<int>(delay_cs),
+                                        see_through ? transparent : NO_TRANSPARENT_COLOR};
   GifByteType extension[4];
   const auto length = static_cast<int>(EGifGCBToExtension(&control, extension));
   if (!check(movie, EGifPutExtension(movie.gif, GRAPHICS_EXT_FUNC_CODE, length, extension), error)) return false;
   if (!check(movie, EGifPutImageDesc(movie.gif, area.left, area.top, area.width, area.height, false, nullptr), error)) {
     return false;
   }
-  // giflib masks the line it is given in place, so it gets a copy.
-  std::array<GifPixelType, kWidth> line{};
-  for (int y = area.top; y < area.top + area.height; ++y) {
-    const std::uint8_t* row =
-        source.pixels.data() + static_cast<std::size_t>(y) * kWidth + static_cast<std::size_t>(area.left);
-    std::copy_n(row, area.width, line.begin());
-    if (!check(movie, EGifPutLine(movie.gif, line.data(), area.width), error)) return false;
+  // The coded bits go out in sub-blocks, each led by its length.
+  constexpr std::size_t kLongestBlock = 255;
+  std::array<GifByteType, kLongestBlock + 1> block{};
+  const std::vector<std::uint8_t>& bits = movie.coder.bits;
+  for (std::size_t from = 0; from < bits.size(); from += kLongestBlock) {
+    const std::size_t count = std::min(kLongestBlock, bits.size() - from);
+    block[0] = static_cast<GifByteType>(count);
+    std::copy_n(bits.begin() + static_cast<std::ptrdiff_t>(from), count, block.begin() + 1);
+    const int put =
+        from == 0 ? EGifPutCode(movie.gif, kColourBits, block.data()) : EGifPutCodeNext(movie.gif, block.data());
+    if (!check(movie, put, error)) return false;
   }
-  return true;
+  return check(movie, EGifPutCodeNext(movie.gif, nullptr), error);
 }
 
 // The pending picture, as the difference from what is shown, for `delay_cs`.
 bool write_pending(Movie& movie, std::int64_t delay_cs, std::string& error) {
   const Area area = movie.any_written ? changed_area(movie.shown, movie.pending) : kWholeScreen;
   const std::int64_t first = std::min(delay_cs, kLongestDelayCs);
-  if (!write_image(movie, area, first, movie.pending, error)) return false;
+  const Surface* before = movie.any_written ? &movie.shown : nullptr;
+  if (!write_image(movie, area, first, before, movie.pending, error)) return false;
   movie.shown.pixels = movie.pending.pixels;
   movie.any_written = true;
   movie.has_pending = false;
   // What one frame cannot hold goes on in frames that change nothing.
   for (std::int64_t rest = delay_cs - first; rest > 0; rest -= kLongestDelayCs) {
-    if (!write_image(movie, kCorner, std::min(rest, kLongestDelayCs), movie.shown, error)) return false;
+    if (!write_image(movie, kCorner, std::min(rest, kLongestDelayCs), &movie.shown, movie.shown, error)) return false;
   }
   return true;
 }

@@ -4,9 +4,11 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/platform.h"
 #include "platform/shared/output_file.h"
+#include "tools/headless/gif_lzw.h"
 
 // giflib's writer; only movie.cpp needs its header.
 struct GifFileType;
@@ -29,6 +31,11 @@ struct Movie {
   std::int64_t last_offer_cs = 0;  // the pending picture was still on the screen then
   Surface shown;
   Surface pending;
+  // The frame being written: its rectangle's pixels, which of them the screen
+  // already shows (1) or not (0), and their coding.
+  std::vector<std::uint8_t> colours;
+  std::vector<std::uint8_t> unchanged;
+  LzwCoder coder;
 };
 
 // Starts the movie that becomes `path` once finished, giving up any movie

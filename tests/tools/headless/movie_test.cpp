@@ -140,7 +140,9 @@ std::unique_ptr<Decoded> decode(const std::string& path) {
     for (int y = 0; y < desc.Height; ++y) {
       for (int x = 0; x < desc.Width; ++x) {
         if (desc.Left + x >= kSurfaceWidth || desc.Top + y >= kSurfaceHeight) continue;
-        at(screen, desc.Left + x, desc.Top + y) = image.RasterBits[y * desc.Width + x];
+        const GifByteType pixel = image.RasterBits[y * desc.Width + x];
+        if (pixel == frame.transparent) continue;
+        at(screen, desc.Left + x, desc.Top + y) = pixel;
       }
     }
     frame.after = screen;
@@ -167,7 +169,10 @@ void expect_well_formed(const Decoded& movie, const std::string& name) {
   for (std::size_t i = 0; i < movie.frames.size(); ++i) {
     const Frame& frame = movie.frames[i];
     EXPECT_EQ(frame.disposal, DISPOSE_DO_NOT) << name << " frame " << i;
-    EXPECT_EQ(frame.transparent, NO_TRANSPARENT_COLOR) << name << " frame " << i;
+    // Nothing lies under the first frame to show through.
+    EXPECT_TRUE(frame.transparent == NO_TRANSPARENT_COLOR ||
+                (i > 0 && frame.transparent >= 0 && frame.transparent < static_cast<int>(kPalette.size())))
+        << name << " frame " << i << " transparent " << frame.transparent;
     EXPECT_FALSE(frame.local_colours) << name << " frame " << i;
     EXPECT_TRUE(frame.area.width > 0 && frame.area.height > 0 && frame.area.left >= 0 && frame.area.top >= 0 &&
                 frame.area.left + frame.area.width <= kSurfaceWidth &&
@@ -315,6 +320,12 @@ TEST_F(MovieTest, EveryDifferentPictureComesBackInItsTightestRectangle) {
   const auto decoded = decode(path);
   expect_well_formed(*decoded, "random");
   ASSERT_EQ(decoded->frames.size(), runs.size());
+  // Boxes far apart leave much unchanged between them, a box alone little:
+  // both ways of coding a frame come back.
+  int see_through = 0;
+  for (const Frame& frame : decoded->frames) see_through += frame.transparent != NO_TRANSPARENT_COLOR;
+  EXPECT_GT(see_through, 0);
+  EXPECT_LT(see_through, static_cast<int>(runs.size()) - 1);
   for (std::size_t i = 0; i < runs.size(); ++i) {
     const Frame& frame = decoded->frames[i];
     const std::int64_t end_cs = i + 1 < runs.size() ? runs[i + 1].start_cs : last_offer + hold_cs;
