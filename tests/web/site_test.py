@@ -4,6 +4,7 @@ no network once opened, however the page comes back, and on a network that
 never answers; one version of the site at a time; and installable, each
 program from its manifest."""
 import contextlib
+import hashlib
 import itertools
 import os
 import re
@@ -92,9 +93,10 @@ def test_isolated_by_the_service_worker(driver, session):
 
 
 def kept(driver):
-    """Whether the service worker controls the page and has kept the site's files."""
-    return until(driver, "return navigator.serviceWorker.controller !== null && "
-                         "caches.keys().then((names) => names.some((name) => name.startsWith('polvane-')))", 20)
+    """Whether the service worker controls the page and has kept the whole site, which it does once the page
+    is ready."""
+    return until(driver, "return navigator.serviceWorker.controller !== null && caches.open('polvane records')"
+                         ".then((records) => records.match('newest')).then((newest) => newest !== undefined)", 20)
 
 
 def opened_once(driver, base, program, what):
@@ -240,10 +242,15 @@ def new_version(site, folder):
         with open(path, "w", encoding="utf-8") as f:
             f.write(changed)
 
+    changed = [f"{program}.html" for program in PROGRAMS] + ["page.css"]
     for program in PROGRAMS:
         change(f"{program}.html", r'(<span id="version">[^<]*)', r"\1-new")
     change("page.css", r"\Z", f':root {{ {NEW_MARK}: "new"; }}\n')
     change("service_worker.js", r'(const kVersion = "[^"]*)', r"\1-new")
+    for name in changed:  # the worker keeps a file only with its version's bytes
+        with open(os.path.join(folder, name), "rb") as f:
+            digest = hashlib.sha256(f.read()).hexdigest()
+        change("service_worker.js", rf'("{re.escape(name)}": ")[0-9a-f]+', rf"\g<1>{digest}")
     return folder
 
 
