@@ -121,10 +121,13 @@ def test_the_largest_counts(driver, session):
         if not open_page(driver, session.base, program, "?keys=" + urllib.parse.quote(keys, safe="")):
             continue
         driver.find_element(By.ID, "start").click()
-        header = until(driver, "return window.polvane.text[0] || ''", 30)
-        check(f"{what}: the header shows the count", header.split()[:2] == [str(count), "points"], header)
+        header = until(driver, "const row = window.polvane.text[0] || ''; return row.includes('points') && row", 30)
+        check(f"{what}: the header shows the count", str(header).split()[:2] == [str(count), "points"], header)
         if expected == 0:
             check(f"{what}: passes run", until(driver, "return window.polvane.passes > 0", 60))
+            type_keys(driver, " ")
+        elif program == "polvane":  # its report waits for a key
+            until(driver, "return window.polvane.waiting", 30)
             type_keys(driver, " ")
         status = status_after(driver, 60)
         check(f"{what}: ends with status {expected}", status == expected, f"status {status}")
