@@ -26,8 +26,9 @@
 #   ./dev.sh idle [SECONDS]             what a waiting program costs: CPU and wake-ups (default 10 s)
 #   ./dev.sh web [serve|test|bench [ROUNDS]]
 #                                       build both web pages into build-web/site (and serve them on
-#                                       127.0.0.1, test them in headless Chromium, or set their speed
-#                                       beside the native benchmark's, the median of ROUNDS, default 3)
+#                                       127.0.0.1, test them in headless Chromium, or set their load
+#                                       beside a minimal page's and their speed beside the native
+#                                       benchmark's, the median of ROUNDS, default 3)
 set -euo pipefail
 cd "$(dirname "$0")"
 # The script as it is named from here, wherever it was started from.
@@ -208,7 +209,7 @@ case "$command" in
     # Debian's emcc finds Debian's acorn only through this.
     export NODE_PATH=/usr/share/nodejs
     emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release -DPOLVANE_WEB=ON -DPOLVANE_DESKTOP=OFF \
-      -DPOLVANE_TESTS=OFF -DPOLVANE_BENCH=OFF -DPOLVANE_TOOLS=OFF >/dev/null
+      -DPOLVANE_TESTS=OFF -DPOLVANE_BENCH=ON -DPOLVANE_TOOLS=OFF >/dev/null
     cmake --build build-web -j "$(job_count)"
     echo "dev.sh: the pages are in build-web/site"
     if [ "${2:-}" = test ]; then
@@ -227,6 +228,7 @@ case "$command" in
     fi
     if [ "${2:-}" = bench ]; then
       "$self" build
+      /usr/bin/python3 bench/web_load.py build-web/site build-web/bench/floor "${3:-3}"
       exec /usr/bin/python3 bench/web_bench.py "$BUILD_DIR/bin" build-web/site "${3:-3}"
     fi
     if [ "${2:-}" = serve ]; then

@@ -5,8 +5,9 @@
 // ended, then its exit status), `ending` (the same in words), `terminal` (the
 // terminal's lines), `passes` (this run's passes so far), `text` (the
 // screen's rows as the screen reader has them), `expecting` (what the
-// keys are for now: "any_key" or "typed_line") and `waiting` (whether the
-// program sleeps until a key comes).
+// keys are for now: "any_key" or "typed_line"), `waiting` (whether the
+// program sleeps until a key comes) and `kept` (whether the site's service worker
+// has said it keeps the whole site, for use with no network).
 "use strict";
 
 window.polvane = (function () {
@@ -21,6 +22,7 @@ window.polvane = (function () {
     bench: null,  // passes a second at the benchmark's N, once the benchmark mode has measured it
     benchSeconds: 5,  // how long the benchmark mode counts them
     audio: null,  // {context, output}: output is the speaker's last node before the mute, for a test's analyser
+    kept: false,
     get passes() { return page.running ? Module._polvane_passes() : passesAtTheEnd; },
     // The program sleeps until a key comes (the title, a prompt, "Hit any key").
     get waiting() { return page.running && Module._polvane_waiting() === 1; },
@@ -120,6 +122,7 @@ window.polvane = (function () {
 
   // What the keys are for: the on-screen keys offer those that fit.
   page.expectInput = (purpose) => {
+    keepTheRest();  // the title is up
     page.expecting = purpose;
     showTouchKeys();
   };
@@ -480,26 +483,48 @@ window.polvane = (function () {
   };
 
   // The program's code for the way it runs (PROGRAM.js and .wasm, or PROGRAM-single.js and .wasm on the page's
-  // thread), with its progress told; the rest of the program's script waits for it.
+  // thread), with its progress told; the rest of the program's script waits for it. It is asked for with the
+  // script and compiled as it comes, where the browser can and the server says what it is; where either
+  // cannot, once it is whole.
   let code = program;
-  const loadCode = async (imports) => {
+  let codeCompiled = null;  // the module's promise, begun with the script
+  const kWasmType = "application/wasm";
+  const fetchCode = async () => {
     const response = await fetch(`${code}.wasm`);
     if (!response.ok) throw new Error(`${code}.wasm: ${response.status} ${response.statusText}`);
+    return response;
+  };
+  const told = (response) => {
     const total = Number(response.headers.get("Content-Length")) || 0;
-    const reader = response.body.getReader();
-    const parts = [];
     let loaded = 0;
-    for (;;) {
-      const {done, value} = await reader.read();
-      if (done) break;
-      parts.push(value);
-      loaded += value.length;
-      if (total > 0) say("loading", `Loading ${program} … ${Math.min(99, Math.floor(loaded * 100 / total))} %`);
+    const reader = response.body.getReader();
+    return new ReadableStream({
+      async pull(controller) {
+        const {done, value} = await reader.read();
+        if (done) { controller.close(); return; }
+        loaded += value.length;
+        if (total > 0) say("loading", `Loading ${program} … ${Math.min(99, Math.floor(loaded * 100 / total))} %`);
+        controller.enqueue(value);
+      },
+      cancel: (reason) => reader.cancel(reason),
+    });
+  };
+  const compiledWhole = async (response) => WebAssembly.compile(await new Response(told(response)).arrayBuffer());
+  const compileCode = async () => {
+    const response = await fetchCode();
+    const type = (response.headers.get("Content-Type") || "").split(";")[0].trim().toLowerCase();
+    if (typeof WebAssembly.compileStreaming !== "function" || type !== kWasmType) return compiledWhole(response);
+    try {
+      return await WebAssembly.compileStreaming(new Response(told(response), {headers: {"Content-Type": kWasmType}}));
+    } catch (error) {
+      // An engine that refuses the stream it was given takes the bytes; code that does not compile fails again.
+      if (error instanceof WebAssembly.CompileError) throw error;
+      return compiledWhole(await fetchCode());
     }
-    const bytes = new Uint8Array(loaded);
-    let at = 0;
-    for (const part of parts) { bytes.set(part, at); at += part.length; }
-    return WebAssembly.instantiate(bytes, imports);
+  };
+  const loadCode = async (imports) => {
+    const module = await codeCompiled;
+    return {instance: await WebAssembly.instantiate(module, imports), module};
   };
 
   window.Module = {
@@ -514,6 +539,7 @@ window.polvane = (function () {
       requestAnimationFrame(showFrames);
       readLink();
       say("loading", `Ready: press Start.`);
+      setTimeout(keepTheRest, kRestUnstarted_ms);
       const button = element("start");
       button.disabled = false;
       element("fullscreen").disabled = false;
@@ -523,7 +549,29 @@ window.polvane = (function () {
     onAbort: (what) => failLoading(`${program} stopped unexpectedly (${what}); reload the page to run it again.`),
   };
 
+  // Where the page has no shared memory the program runs on the page's thread, slower and otherwise the same.
+  const loadProgram = () => {
+    const threaded = window.crossOriginIsolated === true && typeof SharedArrayBuffer !== "undefined";
+    if (!threaded) code = `${program}-single`;
+    say("way", threaded ? "Runs on a thread of its own." : `Runs on the page's thread: ${whyNoSharedMemory()}`);
+    codeCompiled = compileCode();  // while the script comes
+    codeCompiled.catch(() => {});  // told when the script asks for it
+    const script = document.createElement("script");
+    script.src = `${code}.js`;
+    script.onerror = () => failLoading(`${code}.js could not be loaded; reload the page to try again.`);
+    document.body.appendChild(script);
+  };
+
   const setUp = () => {
+    if (location.protocol === "file:") {
+      failLoading("This page cannot load its program from a file: open this page through a web server, " +
+                  "for example ./dev.sh web serve");
+    } else if (window.crossOriginIsolated) {
+      sessionStorage.removeItem(kReloadedForIsolation);
+      loadProgram();  // at once: the page is laid out meanwhile
+    } else {
+      isolate().then(loadProgram);
+    }
     screen = element("screen");
     context2d = screen.getContext("2d");
     context2d.fillStyle = "#000";
@@ -581,21 +629,6 @@ window.polvane = (function () {
     // A tap on the screen is Next where Next is offered.
     screen.addEventListener("click", () => { if (offersNext()) press(kNextKey); });
 
-    if (location.protocol === "file:") {
-      failLoading("This page cannot load its program from a file: open this page through a web server, " +
-                  "for example ./dev.sh web serve");
-      return;
-    }
-    // Where the page has no shared memory the program runs on the page's thread, slower and otherwise the same.
-    isolate().then(() => {
-      const threaded = window.crossOriginIsolated === true && typeof SharedArrayBuffer !== "undefined";
-      if (!threaded) code = `${program}-single`;
-      say("way", threaded ? "Runs on a thread of its own." : `Runs on the page's thread: ${whyNoSharedMemory()}`);
-      const script = document.createElement("script");
-      script.src = `${code}.js`;
-      script.onerror = () => failLoading(`${code}.js could not be loaded; reload the page to try again.`);
-      document.body.appendChild(script);
-    });
   };
 
   // Why the page has no shared memory, as near as it can tell: each cause has another remedy.
@@ -612,19 +645,31 @@ window.polvane = (function () {
     return `neither the server's headers nor the site's service worker isolated the page, ${none}.`;
   };
 
+  // The rest of the site is kept once the title is up, so that its files never take the network from the
+  // page's own; or, where nobody starts the program, once the page has been ready a while.
+  const kRestUnstarted_ms = 1000;
+  let restAsked = false;
+  const keepTheRest = () => {
+    if (restAsked || !("serviceWorker" in navigator)) return;
+    restAsked = true;
+    navigator.serviceWorker.addEventListener("message", (event) => {
+      if (event.data && event.data.kept) page.kept = true;
+    });
+    navigator.serviceWorker.startMessages();
+    register().then((registered) => registered && navigator.serviceWorker.ready)
+      .then((registration) => registration && registration.active.postMessage("keep the rest"));
+  };
+  const register = () => navigator.serviceWorker.register("service_worker.js").catch(() => null);
+
   // The program's thread shares the page's memory, which a browser allows only a page that is
   // cross-origin isolated. The server's headers make it so, or else the site's service worker,
   // which adds them: a page it did not serve is loaded once more, through it. The service
-  // worker also keeps the site for use with no network.
+  // worker also keeps the site for use with no network; a page the headers isolate registers
+  // it only once its title is up.
   const kReloadedForIsolation = "polvane-reloaded-for-isolation";
   const isolate = async () => {
-    if (!("serviceWorker" in navigator)) return window.crossOriginIsolated === true;
-    const registering = navigator.serviceWorker.register("service_worker.js").catch(() => null);
-    if (window.crossOriginIsolated) {
-      sessionStorage.removeItem(kReloadedForIsolation);
-      return true;
-    }
-    if (!(await registering) || sessionStorage.getItem(kReloadedForIsolation)) return false;
+    if (!("serviceWorker" in navigator)) return;
+    if (!(await register()) || sessionStorage.getItem(kReloadedForIsolation)) return;
     await navigator.serviceWorker.ready;
     sessionStorage.setItem(kReloadedForIsolation, "1");
     // Not reload(): the browser's own reload would then bring back this page, un-isolated, from

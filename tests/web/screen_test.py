@@ -2,6 +2,7 @@
 them: the canvas read back and compared pixel for pixel with the recorder's
 pictures of the same screens, the tone measured as tone.py hears it."""
 import time
+import urllib.parse
 
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
@@ -106,4 +107,30 @@ def test_polvane386(driver, session):
           any(line.startswith("Error 6 at pgm-ctr:") for line in lines), f"terminal: {lines}")
 
 
-TESTS = [test_polvane, test_break_and_fullscreen, test_break_in_the_passes, test_polvane386]
+# The largest counts a run can be given: 29 788 grows to 32 766, the last whose passes run, and 29 789 to
+# 32 767, whose arrays are made before building it overflows. (program, typed bound, count shown, status)
+LARGEST = [("polvane", 29788, 32766, 0), ("polvane386", 29788, 32766, 0),
+           ("polvane", 29789, 32767, 6), ("polvane386", 29789, 32767, 6)]
+
+
+def test_the_largest_counts(driver, session):
+    """The page's memory holds the largest polylines: their passes run, and the program ends as it must."""
+    for program, bound, count, expected in LARGEST:
+        what = f"{program}, {bound} grown to {count}"
+        keys = f" {bound}<Enter>{bound}<Enter>"
+        if not open_page(driver, session.base, program, "?keys=" + urllib.parse.quote(keys, safe="")):
+            continue
+        driver.find_element(By.ID, "start").click()
+        header = until(driver, "const row = window.polvane.text[0] || ''; return row.includes('points') && row", 30)
+        check(f"{what}: the header shows the count", str(header).split()[:2] == [str(count), "points"], header)
+        if expected == 0:
+            check(f"{what}: passes run", until(driver, "return window.polvane.passes > 0", 60))
+            type_keys(driver, " ")
+        elif program == "polvane":  # its report waits for a key
+            until(driver, "return window.polvane.waiting", 30)
+            type_keys(driver, " ")
+        status = status_after(driver, 60)
+        check(f"{what}: ends with status {expected}", status == expected, f"status {status}")
+
+
+TESTS = [test_polvane, test_break_and_fullscreen, test_break_in_the_passes, test_polvane386, test_the_largest_counts]

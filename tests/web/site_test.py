@@ -4,6 +4,7 @@ no network once opened, however the page comes back, and on a network that
 never answers; one version of the site at a time; and installable, each
 program from its manifest."""
 import contextlib
+import hashlib
 import itertools
 import os
 import re
@@ -17,9 +18,10 @@ from selenium.common.exceptions import TimeoutException
 from selenium.webdriver.common.by import By
 
 from checks import check
-from page import open_page, shows, status_after, until
+from page import open_page, shows, start, status_after, until
 from recorder import record
 from browser import serve
+import site_server  # found through browser's path
 
 PROGRAMS = ["polvane", "polvane386"]
 KEYS = " 15<Enter>30<Enter>x "
@@ -92,9 +94,10 @@ def test_isolated_by_the_service_worker(driver, session):
 
 
 def kept(driver):
-    """Whether the service worker controls the page and has kept the site's files."""
-    return until(driver, "return navigator.serviceWorker.controller !== null && "
-                         "caches.keys().then((names) => names.some((name) => name.startsWith('polvane-')))", 20)
+    """Whether the service worker controls the page and has kept the whole site, which it does once the page
+    is ready."""
+    return until(driver, "return navigator.serviceWorker.controller !== null && caches.open('polvane records')"
+                         ".then((records) => records.match('newest')).then((newest) => newest !== undefined)", 20)
 
 
 def opened_once(driver, base, program, what):
@@ -240,10 +243,15 @@ def new_version(site, folder):
         with open(path, "w", encoding="utf-8") as f:
             f.write(changed)
 
+    changed = [f"{program}.html" for program in PROGRAMS] + ["page.css"]
     for program in PROGRAMS:
         change(f"{program}.html", r'(<span id="version">[^<]*)', r"\1-new")
     change("page.css", r"\Z", f':root {{ {NEW_MARK}: "new"; }}\n')
     change("service_worker.js", r'(const kVersion = "[^"]*)', r"\1-new")
+    for name in changed:  # the worker keeps a file only with its version's bytes
+        with open(os.path.join(folder, name), "rb") as f:
+            digest = hashlib.sha256(f.read()).hexdigest()
+        change("service_worker.js", rf'("{re.escape(name)}": ")[0-9a-f]+', rf"\g<1>{digest}")
     return folder
 
 
@@ -309,6 +317,7 @@ def test_one_version_at_a_time(driver, session):
             point(link, new)
             reload(driver)
             checked_for_an_update(driver)
+            check(f"{case}: the new version kept once the page is ready", until(driver, "return window.polvane.kept", 20))
             check(f"{case}: the page open still has its own version's files", not style_fetched_is_new(driver))
             visit(driver, f"{case}: the new version whole, at the next visit", [old[0] + "-new", '"new"'])
 
@@ -337,5 +346,44 @@ def test_installable(driver, session):
         check(f"{program}: the browser can install it", errors == [], str(errors))
 
 
+NO_STREAMING = "delete WebAssembly.compileStreaming; delete WebAssembly.instantiateStreaming;"
+# how the code comes: the type the host sends it with, whether the service worker's script can be had, and a
+# script that takes streaming compilation from the engine
+CODE_COMES = [("sent as application/wasm", "application/wasm", False, ""),
+              ("sent as application/octet-stream", "application/octet-stream", False, ""),
+              ("to an engine that cannot compile it as it comes", "application/wasm", False, NO_STREAMING),
+              ("through the service worker, from a host that sends application/octet-stream",
+               "application/octet-stream", True, "")]
+
+
+def wasm_type(driver):
+    return driver.execute_async_script("const done = arguments[arguments.length - 1];"
+                                       "fetch('polvane.wasm').then((r) => done(r.headers.get('Content-Type')))")
+
+
+def test_code_compiled_however_it_comes(driver, session):
+    """The program starts whether or not the engine or the host lets its code be compiled as it comes; what the
+    service worker answers is application/wasm, whatever the host said."""
+    for what, sent_as, worker, script in CODE_COMES:
+        refused = () if worker else {"/service_worker.js"}
+        server = site_server.serve_in_background(session.site, isolated=not worker, refused=refused,
+                                                 wasm_type=sent_as)
+        added = script and driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": script})
+        try:
+            if not open_page(driver, f"http://127.0.0.1:{server.server_address[1]}", "polvane"):
+                continue
+            if worker and check(f"{what}: the service worker keeps the site", kept(driver)):
+                driver.refresh()
+                until(driver, START_READY, 20)
+                check(f"{what}: the service worker says application/wasm", wasm_type(driver) == "application/wasm",
+                      wasm_type(driver))
+            check(f"{what}: isolated", isolated(driver))
+            check(f"{what}: the program starts", start(driver))
+        finally:
+            if added:
+                driver.execute_cdp_cmd("Page.removeScriptToEvaluateOnNewDocument", {"identifier": added["identifier"]})
+            stop(server)
+
+
 TESTS = [test_isolated_by_the_headers, test_isolated_by_the_service_worker, test_offline, test_coming_back,
-         test_a_dead_network, test_one_version_at_a_time, test_installable]
+         test_a_dead_network, test_one_version_at_a_time, test_installable, test_code_compiled_however_it_comes]

@@ -3,7 +3,8 @@
 two headers that make the pages cross-origin isolated (their shared memory
 needs it), or without them, as a host that cannot set headers does, where the
 site's own service worker adds them. A test may have some of its paths refused
-(404), as a host without the service worker's script would.
+(404), as a host without the service worker's script would, and the code sent
+with another type, as a host that does not know it would.
 
     site_server.py SITE_DIR [PORT] [--plain]
 """
@@ -46,15 +47,18 @@ class SiteHandler(http.server.SimpleHTTPRequestHandler):
             super().log_message(*arguments)
 
 
-def make_server(site, port=0, isolated=True, quiet=True, refused=()):
+def make_server(site, port=0, isolated=True, quiet=True, refused=(), wasm_type="application/wasm"):
+    """wasm_type: the type the code is sent with; a test gives another, as a host that does not know it."""
+    types = {**SiteHandler.extensions_map, ".wasm": wasm_type}
     handler = functools.partial(type("Handler", (SiteHandler,), {"isolated": isolated, "quiet": quiet,
-                                                                 "refused": frozenset(refused)}),
+                                                                 "refused": frozenset(refused),
+                                                                 "extensions_map": types}),
                                 directory=site)
     return http.server.ThreadingHTTPServer(("127.0.0.1", port), handler)
 
 
-def serve_in_background(site, isolated=True, refused=()):
-    server = make_server(site, isolated=isolated, refused=refused)
+def serve_in_background(site, isolated=True, refused=(), wasm_type="application/wasm"):
+    server = make_server(site, isolated=isolated, refused=refused, wasm_type=wasm_type)
     threading.Thread(target=server.serve_forever, daemon=True).start()
     return server
 
