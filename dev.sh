@@ -3,7 +3,7 @@
 # whatever Debian packages are missing first.
 #
 #   ./dev.sh run [polvane|polvane386] [OPTION...]
-#                                       build and run a program (default polvane), with the OPTIONs
+#                                       build a program (default polvane) alone and run it, with the OPTIONs
 #                                       given, such as --pace 200 (./dev.sh run polvane --help)
 #   ./dev.sh test                       build and run the whole test suite: the tests, the same
 #                                       tests under ASan and UBSan, the desktop tests under TSan,
@@ -55,9 +55,13 @@ install_missing_packages() {
 
 job_count() { nproc 2>/dev/null || echo 2; }
 
-build() {
+configure() {
   install_missing_packages
   cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+}
+
+build() {
+  configure "$@"
   cmake --build "$BUILD_DIR" -j "$(job_count)"
 }
 
@@ -123,7 +127,9 @@ case "$command" in
       program=$2
       shift
     fi
-    build
+    # The program and what it links, none of the others.
+    configure
+    cmake --build "$BUILD_DIR" -j "$(job_count)" --target "$program"
     exec "$BUILD_DIR/bin/$program" "${@:2}"
     ;;
   test)
