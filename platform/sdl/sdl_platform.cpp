@@ -419,7 +419,7 @@ bool SdlPlatform::open_screen(const Surface& surface, std::string& failure_reaso
     return false;
   }
   surface_ = &surface;
-  // The window opens black.
+  // The first whole picture is offered even when it is black: the window is shown with it.
   offered_generation_ = surface.generation - 1;
   offered_->pixels.fill(0);
   return true;
