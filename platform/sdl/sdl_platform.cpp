@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <ctime>
 #include <deque>
+#include <initializer_list>
 #include <mutex>
 #include <thread>
 
@@ -34,6 +35,13 @@ std::int64_t local_time_of_day_us() {
   localtime_r(&now.tv_sec, &local);
   const std::int64_t seconds = (local.tm_hour * 60 + local.tm_min) * 60 + local.tm_sec;
   return seconds * 1'000'000 + now.tv_nsec / 1'000;
+}
+
+std::int64_t earliest_deadline(std::initializer_list<std::int64_t> deadlines_us) { return std::min(deadlines_us); }
+
+// SDL waits in whole milliseconds: rounded up, so that a wait never ends before its deadline.
+int milliseconds_until(std::int64_t deadline_us, std::int64_t now_us) {
+  return static_cast<int>((std::max<std::int64_t>(0, deadline_us - now_us) + 999) / 1'000);
 }
 
 std::chrono::steady_clock::time_point steady_time(std::int64_t us) {
@@ -164,26 +172,22 @@ void SdlPlatform::keep_window() {
       continue;
     }
     present_frame_if_ready(frame_due);
-    int timeout_ms = -1;
-    if (!shared_->frame_wanted.load(std::memory_order_acquire)) {
-      const std::int64_t until_due = frame_due - steady_us();
-      if (until_due <= 0) {
-        {
-          const std::lock_guard<std::mutex> hold(shared_->lock);
-          shared_->frame_wanted.store(true, std::memory_order_release);
-        }
-        shared_->program_wakes.notify_all();
-      } else {
-        timeout_ms = static_cast<int>((until_due + 999) / 1'000);
+    const std::int64_t now = steady_us();
+    if (!shared_->frame_wanted.load(std::memory_order_acquire) && now >= frame_due) {
+      {
+        const std::lock_guard<std::mutex> hold(shared_->lock);
+        shared_->frame_wanted.store(true, std::memory_order_release);
       }
+      shared_->program_wakes.notify_all();
     }
-    if (typing_.waiting) {
-      const int until_text_due_ms =
-          static_cast<int>(std::max<std::int64_t>(0, typing_.text_due_us - steady_us()) / 1'000 + 1);
-      timeout_ms = timeout_ms < 0 ? until_text_due_ms : std::min(timeout_ms, until_text_due_ms);
-    }
+    // Without a host event: the moment the program may hand over its next picture, and a held
+    // key's, which types nothing once its text is overdue.
+    const std::int64_t wake_us =
+        earliest_deadline({shared_->frame_wanted.load(std::memory_order_acquire) ? kNoDeadline : frame_due,
+                           typing_.waiting ? typing_.text_due_us : kNoDeadline});
     SDL_Event event;
-    const int got = timeout_ms < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, timeout_ms);
+    const int got =
+        wake_us == kNoDeadline ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, milliseconds_until(wake_us, now));
     answer_display_talk_question();
     if (got != 0) {
       do {
@@ -383,8 +387,8 @@ void SdlPlatform::close_audio_once_quiet(std::int64_t now) {
 }
 
 bool SdlPlatform::sleep_for_news(std::int64_t wake_us, WakeOn until) {
-  if (audio_.device != 0) wake_us = std::min(wake_us, audio_quiet_us_);
-  if (held_note_.held) wake_us = std::min(wake_us, held_note_.latest_us);
+  wake_us = earliest_deadline({wake_us, audio_.device != 0 ? audio_quiet_us_ : kNoDeadline,
+                               held_note_.held ? held_note_.latest_us : kNoDeadline});
   std::unique_lock<std::mutex> hold(shared_->lock);
   const auto news = [&] {
     if (!shared_->events.empty()) return true;
