@@ -55,14 +55,21 @@ install_missing_packages() {
 
 job_count() { nproc 2>/dev/null || echo 2; }
 
+# Two builds in one folder at once link the same programs, and make deletes a program whose
+# link the other one broke: each waits for the folder to be its own.
+in_build_folder() {
+  mkdir -p "$BUILD_DIR"
+  flock "$BUILD_DIR/.dev.sh.lock" "$@"
+}
+
 configure() {
   install_missing_packages
-  cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  in_build_folder cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
 }
 
 build() {
   configure "$@"
-  cmake --build "$BUILD_DIR" -j "$(job_count)"
+  in_build_folder cmake --build "$BUILD_DIR" -j "$(job_count)"
 }
 
 # Builds the package in $DEB_BUILD_DIR into folder $1; its path is left in $deb. Debian's default
@@ -129,7 +136,7 @@ case "$command" in
     fi
     # The program and what it links, none of the others.
     configure
-    cmake --build "$BUILD_DIR" -j "$(job_count)" --target "$program"
+    in_build_folder cmake --build "$BUILD_DIR" -j "$(job_count)" --target "$program"
     exec "$BUILD_DIR/bin/$program" "${@:2}"
     ;;
   test)

@@ -18,6 +18,9 @@ bin=$1
 seconds=${2:-10}
 rounds=${3:-5}
 settle=2  # the title's tone and the audio device's linger are over by then
+for program in polvane polvane386 polvane_floor_window polvane_title_clock; do
+  [ -x "$bin/$program" ] || { echo "measure_idle.sh: no $bin/$program (./dev.sh build makes it)" >&2; exit 2; }
+done
 work=$(mktemp -d)
 xvfb=
 trap 'rm -rf "$work"; [ -z "$xvfb" ] || kill $xvfb 2>/dev/null' EXIT
