@@ -3,7 +3,7 @@
 # whatever Debian packages are missing first.
 #
 #   ./dev.sh run [polvane|polvane386] [OPTION...]
-#                                       build and run a program (default polvane), with the OPTIONs
+#                                       build a program (default polvane) alone and run it, with the OPTIONs
 #                                       given, such as --pace 200 (./dev.sh run polvane --help)
 #   ./dev.sh test                       build and run the whole test suite: the tests, the same
 #                                       tests under ASan and UBSan, the desktop tests under TSan,
@@ -56,10 +56,21 @@ install_missing_packages() {
 
 job_count() { nproc 2>/dev/null || echo 2; }
 
-build() {
+# Two builds in one folder at once link the same programs, and make deletes a program whose
+# link the other one broke: each waits for the folder to be its own.
+in_build_folder() {
+  mkdir -p "$BUILD_DIR"
+  flock "$BUILD_DIR/.dev.sh.lock" "$@"
+}
+
+configure() {
   install_missing_packages
-  cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
-  cmake --build "$BUILD_DIR" -j "$(job_count)"
+  in_build_folder cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+}
+
+build() {
+  configure "$@"
+  in_build_folder cmake --build "$BUILD_DIR" -j "$(job_count)"
 }
 
 # Builds the package in $DEB_BUILD_DIR into folder $1; its path is left in $deb. Debian's default
@@ -124,7 +135,9 @@ case "$command" in
       program=$2
       shift
     fi
-    build
+    # The program and what it links, none of the others.
+    configure
+    in_build_folder cmake --build "$BUILD_DIR" -j "$(job_count)" --target "$program"
     exec "$BUILD_DIR/bin/$program" "${@:2}"
     ;;
   test)

@@ -5,9 +5,9 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
-#include <cstring>
 #include <ctime>
 #include <deque>
+#include <initializer_list>
 #include <mutex>
 #include <thread>
 
@@ -25,6 +25,8 @@ namespace {
 // A note's device stays open this long after the note, so a run of beeps
 // opens it once.
 constexpr std::int64_t kAudioLingerUs = 1'000'000;
+// A note waits no longer than this for its picture, should the window not show it.
+constexpr std::int64_t kNoteWaitsForPictureUs = 250'000;
 
 std::int64_t local_time_of_day_us() {
   timespec now{};
@@ -33,6 +35,13 @@ std::int64_t local_time_of_day_us() {
   localtime_r(&now.tv_sec, &local);
   const std::int64_t seconds = (local.tm_hour * 60 + local.tm_min) * 60 + local.tm_sec;
   return seconds * 1'000'000 + now.tv_nsec / 1'000;
+}
+
+std::int64_t earliest_deadline(std::initializer_list<std::int64_t> deadlines_us) { return std::min(deadlines_us); }
+
+// SDL waits in whole milliseconds: rounded up, so that a wait never ends before its deadline.
+int milliseconds_until(std::int64_t deadline_us, std::int64_t now_us) {
+  return static_cast<int>((std::max<std::int64_t>(0, deadline_us - now_us) + 999) / 1'000);
 }
 
 std::chrono::steady_clock::time_point steady_time(std::int64_t us) {
@@ -51,6 +60,8 @@ struct SdlShared {
   std::atomic<bool> window_hidden{false};
   std::unique_ptr<Surface> frame = std::make_unique<Surface>();
   bool frame_ready = false;
+  std::atomic<std::uint64_t> pictures_presented{0};
+  std::atomic<bool> note_held{false};  // the program waits for a picture to be presented
   ScreenRequest request = ScreenRequest::none;
   bool request_served = false;
   bool opened = false;
@@ -161,26 +172,22 @@ void SdlPlatform::keep_window() {
       continue;
     }
     present_frame_if_ready(frame_due);
-    int timeout_ms = -1;
-    if (!shared_->frame_wanted.load(std::memory_order_acquire)) {
-      const std::int64_t until_due = frame_due - steady_us();
-      if (until_due <= 0) {
-        {
-          const std::lock_guard<std::mutex> hold(shared_->lock);
-          shared_->frame_wanted.store(true, std::memory_order_release);
-        }
-        shared_->program_wakes.notify_all();
-      } else {
-        timeout_ms = static_cast<int>((until_due + 999) / 1'000);
+    const std::int64_t now = steady_us();
+    if (!shared_->frame_wanted.load(std::memory_order_acquire) && now >= frame_due) {
+      {
+        const std::lock_guard<std::mutex> hold(shared_->lock);
+        shared_->frame_wanted.store(true, std::memory_order_release);
       }
+      shared_->program_wakes.notify_all();
     }
-    if (typing_.waiting) {
-      const int until_text_due_ms =
-          static_cast<int>(std::max<std::int64_t>(0, typing_.text_due_us - steady_us()) / 1'000 + 1);
-      timeout_ms = timeout_ms < 0 ? until_text_due_ms : std::min(timeout_ms, until_text_due_ms);
-    }
+    // Without a host event: the moment the program may hand over its next picture, and a held
+    // key's, which types nothing once its text is overdue.
+    const std::int64_t wake_us =
+        earliest_deadline({shared_->frame_wanted.load(std::memory_order_acquire) ? kNoDeadline : frame_due,
+                           typing_.waiting ? typing_.text_due_us : kNoDeadline});
     SDL_Event event;
-    const int got = timeout_ms < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, timeout_ms);
+    const int got =
+        wake_us == kNoDeadline ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, milliseconds_until(wake_us, now));
     answer_display_talk_question();
     if (got != 0) {
       do {
@@ -229,16 +236,18 @@ void SdlPlatform::serve_screen_request(ScreenRequest request) {
 }
 
 void SdlPlatform::present_frame_if_ready(std::int64_t& frame_due) {
-  bool same = false;
   {
     const std::lock_guard<std::mutex> hold(shared_->lock);
     if (!shared_->frame_ready) return;
-    // A settled polyline is erased and drawn again to the same pixels, pass after pass.
-    same = shared_->frame->pixels == window_.shown->pixels;
-    if (!same) std::swap(shared_->frame, window_.shown);
+    std::swap(shared_->frame, window_.shown);
     shared_->frame_ready = false;
   }
-  if (!same) present_shown(window_);
+  present_shown(window_);
+  {
+    const std::lock_guard<std::mutex> hold(shared_->lock);
+    shared_->pictures_presented.fetch_add(1, std::memory_order_release);
+  }
+  if (shared_->note_held.load(std::memory_order_acquire)) shared_->program_wakes.notify_all();
   frame_due = steady_us() + window_.frame_us;
 }
 
@@ -339,16 +348,38 @@ void SdlPlatform::set_window_hidden(bool hidden) {
 
 bool SdlPlatform::surface_changed() const { return surface_ != nullptr && surface_->generation != offered_generation_; }
 
+bool SdlPlatform::picture_on_screen() const {
+  return !surface_changed() && shared_->pictures_presented.load(std::memory_order_acquire) >= pictures_offered_;
+}
+
+void SdlPlatform::show_whole_picture() {
+  offer_frame();
+  start_held_note_once_shown();
+}
+
 void SdlPlatform::offer_frame() {
   if (!surface_changed() || !shared_->frame_wanted.load(std::memory_order_acquire)) return;
+  offered_generation_ = surface_->generation;
+  // A settled polyline is erased and drawn again to the same pixels, pass after pass:
+  // the window has nothing new to show, and is not woken for it.
+  if (surface_->pixels == offered_->pixels) return;
+  offered_->pixels = surface_->pixels;
   {
     const std::lock_guard<std::mutex> hold(shared_->lock);
-    std::memcpy(shared_->frame->pixels.data(), surface_->pixels.data(), surface_->pixels.size());
+    shared_->frame->pixels = surface_->pixels;
     shared_->frame_ready = true;
     shared_->frame_wanted.store(false, std::memory_order_release);
   }
-  offered_generation_ = surface_->generation;
+  ++pictures_offered_;
   wake_main_thread();
+}
+
+void SdlPlatform::start_held_note_once_shown() {
+  if (!held_note_.held || (!picture_on_screen() && steady_us() < held_note_.latest_us)) return;
+  held_note_.held = false;
+  shared_->note_held.store(false, std::memory_order_release);
+  play_square_wave(audio_, held_note_.freq_hz, held_note_.tone_us, held_note_.rest_us);
+  audio_quiet_us_ = steady_us() + static_cast<std::int64_t>(held_note_.tone_us + held_note_.rest_us) + kAudioLingerUs;
 }
 
 void SdlPlatform::close_audio_once_quiet(std::int64_t now) {
@@ -356,10 +387,12 @@ void SdlPlatform::close_audio_once_quiet(std::int64_t now) {
 }
 
 bool SdlPlatform::sleep_for_news(std::int64_t wake_us, WakeOn until) {
-  if (audio_.device != 0) wake_us = std::min(wake_us, audio_quiet_us_);
+  wake_us = earliest_deadline({wake_us, audio_.device != 0 ? audio_quiet_us_ : kNoDeadline,
+                               held_note_.held ? held_note_.latest_us : kNoDeadline});
   std::unique_lock<std::mutex> hold(shared_->lock);
   const auto news = [&] {
     if (!shared_->events.empty()) return true;
+    if (held_note_.held && picture_on_screen()) return true;
     if (until == WakeOn::window_shown) return !shared_->window_hidden.load(std::memory_order_relaxed);
     return surface_changed() && shared_->frame_wanted.load(std::memory_order_relaxed);
   };
@@ -390,7 +423,9 @@ bool SdlPlatform::open_screen(const Surface& surface, std::string& failure_reaso
     return false;
   }
   surface_ = &surface;
-  offered_generation_ = surface.generation - 1;  // the first picture is always offered
+  // The first whole picture is offered even when it is black: the window is shown with it.
+  offered_generation_ = surface.generation - 1;
+  offered_->pixels.fill(0);
   return true;
 }
 
@@ -413,11 +448,12 @@ bool SdlPlatform::next_key_event(KeyEvent& event) {
 }
 
 void SdlPlatform::note_empty_poll() {
-  offer_frame();
+  show_whole_picture();
   if (audio_.device != 0) close_audio_once_quiet(steady_us());
   // Nothing can be seen and no key can come while the window is minimised.
   while (shared_->window_hidden.load(std::memory_order_acquire)) {
     if (sleep_for_news(kNoDeadline, WakeOn::window_shown)) return;
+    start_held_note_once_shown();
     close_audio_once_quiet(steady_us());
   }
   if (pass_clock_.pace > 0) wait_for_next_pass();
@@ -429,7 +465,7 @@ void SdlPlatform::wait_for_next_pass() {
   const std::int64_t due_us = next_pass_due_us(pass_clock_, steady_us());
   while (steady_us() < due_us) {
     if (sleep_for_news(due_us, WakeOn::frame_wanted)) break;
-    offer_frame();
+    show_whole_picture();
   }
 }
 
@@ -437,7 +473,7 @@ void SdlPlatform::wait_for_key_event(std::int64_t deadline_us) {
   const std::int64_t deadline =
       deadline_us == kNoDeadline ? kNoDeadline : deadline_us - start_local_us_ + start_steady_us_;
   for (;;) {
-    offer_frame();
+    show_whole_picture();
     const std::int64_t now = steady_us();
     close_audio_once_quiet(now);
     if (now >= deadline) return;
@@ -446,11 +482,23 @@ void SdlPlatform::wait_for_key_event(std::int64_t deadline_us) {
 }
 
 void SdlPlatform::play_note(double freq_hz, double tone_us, double rest_us) {
-  play_square_wave(audio_, freq_hz, tone_us, rest_us);
-  audio_quiet_us_ = steady_us() + static_cast<std::int64_t>(tone_us + rest_us) + kAudioLingerUs;
+  held_note_ = {.held = true,
+                .freq_hz = freq_hz,
+                .tone_us = tone_us,
+                .rest_us = rest_us,
+                .latest_us = steady_us() + kNoteWaitsForPictureUs};
+  // An open device sounds it at once; the surface may be half drawn here, so a closed one waits
+  // for the next whole picture.
+  if (audio_.device != 0) held_note_.latest_us = 0;
+  shared_->note_held.store(audio_.device == 0, std::memory_order_release);
+  start_held_note_once_shown();
 }
 
-void SdlPlatform::stop_sound() { stop_square_wave(audio_); }
+void SdlPlatform::stop_sound() {
+  held_note_.held = false;
+  shared_->note_held.store(false, std::memory_order_release);
+  stop_square_wave(audio_);
+}
 
 void SdlPlatform::write_terminal_line(std::string_view text) {
   terminal_lines_.emplace_back(text);

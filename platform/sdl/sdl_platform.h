@@ -11,8 +11,11 @@
 // The window shows whole pictures only: the program hands one over at the
 // moments the interface names as whole (the end of a pass, a wait, the pause
 // after drawing), never in the middle of a pass. It hands one over at most
-// once a display frame, and only when the surface changed. While nothing
-// changes, every thread sleeps.
+// once a display frame, and only when its pixels differ from the last it
+// handed over. While nothing changes, every thread sleeps.
+//
+// Opening the audio device takes a while: a note played while the device is
+// closed waits until the picture drawn before it is on the screen.
 #pragma once
 
 #include <cstdint>
@@ -54,7 +57,7 @@ class SdlPlatform final : public Platform {
   void close_screen() override;
   std::int64_t now_us() override;
   bool next_key_event(KeyEvent& event) override;
-  void picture_is_whole() override { offer_frame(); }
+  void picture_is_whole() override { show_whole_picture(); }
   void note_empty_poll() override;
   void wait_for_key_event(std::int64_t deadline_us) override;
   // A desktop has its keyboard: nothing to offer.
@@ -66,8 +69,11 @@ class SdlPlatform final : public Platform {
 
  private:
   // The program's thread.
+  void show_whole_picture();
   void offer_frame();
   bool surface_changed() const;
+  bool picture_on_screen() const;
+  void start_held_note_once_shown();
   void close_audio_once_quiet(std::int64_t now);
   // Sleeps until a key event waits, `wake_us` comes, or what `until` names;
   // returns whether a key event waits.
@@ -100,6 +106,15 @@ class SdlPlatform final : public Platform {
   // The program's thread only.
   const Surface* surface_ = nullptr;
   std::uint64_t offered_generation_ = 0;
+  std::unique_ptr<Surface> offered_ = std::make_unique<Surface>();  // the pixels last handed over
+  std::uint64_t pictures_offered_ = 0;
+  struct HeldNote {
+    bool held = false;
+    double freq_hz = 0.0;
+    double tone_us = 0.0;
+    double rest_us = 0.0;
+    std::int64_t latest_us = 0;  // it sounds from then on, shown or not
+  } held_note_;
   SdlAudio audio_;
   std::int64_t audio_quiet_us_ = 0;  // the open device may close from then on
   // The main thread only.

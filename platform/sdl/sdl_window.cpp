@@ -123,9 +123,8 @@ bool create_window(SdlWindow& w, const std::string& title, const WindowOptions& 
   }
   w.colours = packed_palette({.red = 16, .green = 8, .blue = 0});  // the texture's ARGB8888
   w.shown->pixels.fill(0);
-  SDL_ShowWindow(w.window);
+  w.on_screen = false;
   SDL_StartTextInput();
-  present_shown(w);
   return true;
 }
 
@@ -141,6 +140,11 @@ void destroy_window(SdlWindow& w) {
 
 void present_shown(SdlWindow& w) {
   upload(w);
+  // Shown with its first picture: a black one before it would be one more present to wait for.
+  if (!w.on_screen) {
+    SDL_ShowWindow(w.window);
+    w.on_screen = true;
+  }
   redraw(w);
 }
 

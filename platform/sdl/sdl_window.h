@@ -61,17 +61,19 @@ struct SdlWindow {
   std::int64_t frame_us = 16'667;                                // the display's refresh period
   WindowRect desktop;                                            // the usable desktop when the window opened
   bool frame_kept = false;  // the window manager's frame has been seen, and kept on the desktop
+  bool on_screen = false;   // shown, with its first picture
 };
 
-// Starts SDL's video, opens the window black and returns true; false with
-// the reason when there is no display a person could see.
+// Starts SDL's video, makes the window, hidden until its first picture is
+// presented, and returns true; false with the reason when there is no
+// display a person could see.
 bool create_window(SdlWindow& window, const std::string& title, const WindowOptions& options,
                    std::string& failure_reason);
 
 // Closes the window and SDL's video; safe when none is open.
 void destroy_window(SdlWindow& window);
 
-// Puts `window.shown` on the screen.
+// Puts `window.shown` on the screen, showing the window the first time.
 void present_shown(SdlWindow& window);
 
 // Shows the last presented picture again, after the window was uncovered or resized.
