@@ -5,8 +5,9 @@
 // ended, then its exit status), `ending` (the same in words), `terminal` (the
 // terminal's lines), `passes` (this run's passes so far), `text` (the
 // screen's rows as the screen reader has them), `expecting` (what the
-// keys are for now: "any_key" or "typed_line") and `waiting` (whether the
-// program sleeps until a key comes).
+// keys are for now: "any_key" or "typed_line"), `waiting` (whether the
+// program sleeps until a key comes) and `pictures` (the pictures put on the
+// canvas since the page loaded).
 "use strict";
 
 window.polvane = (function () {
@@ -18,6 +19,7 @@ window.polvane = (function () {
     text: [],
     expecting: "any_key",
     running: false,
+    pictures: 0,
     bench: null,  // passes a second at the benchmark's N, once the benchmark mode has measured it
     benchSeconds: 5,  // how long the benchmark mode counts them
     audio: null,  // {context, output}: output is the speaker's last node before the mute, for a test's analyser
@@ -32,6 +34,9 @@ window.polvane = (function () {
   let voice = null;
   let mute = null;
   let rateTimer = null;
+  let picture = null;  // the canvas's ImageData, filled afresh for each picture
+  let frameAsked = false;
+  let audioSleep = null;  // the timer that suspends the sound once it has been silent a while
   let touchMode = false;
   let passesAtTheEnd = 0;
   const link = {pace: null, keys: "", problems: []};
@@ -51,8 +56,32 @@ window.polvane = (function () {
       screen.height = height;
       fit();
     }
-    // putImageData copies, so the program's own memory can be shown without a copy of ours.
-    context2d.putImageData(new ImageData(rgba, width, height), 0, 0);
+    // The canvas takes no shared memory: the picture is copied out of it, into the one ImageData.
+    if (!picture || picture.width !== width || picture.height !== height) picture = new ImageData(width, height);
+    picture.data.set(rgba);
+    context2d.putImageData(picture, 0, 0);
+    page.pictures++;
+  };
+
+  // The program handed over a picture that differs from the last: the canvas takes it at the next frame.
+  // Between pictures the page asks for no frames, and so costs what a still page does.
+  page.pictureWaits = () => {
+    if (frameAsked) return;
+    frameAsked = true;
+    requestAnimationFrame(() => {
+      frameAsked = false;
+      Module._polvane_show_frame();
+    });
+  };
+
+  // The sound is suspended a second after it fell silent, so a silent page wakes no audio thread; a note
+  // resumes it. A note started while suspended waits for the sound's clock, and so is played whole.
+  const kAudioSleepsAfterMs = 1000;
+  const keepAudioAwake = (seconds) => {
+    const ctx = page.audio.context;
+    clearTimeout(audioSleep);
+    if (ctx.state === "suspended") settle(ctx.resume());
+    audioSleep = setTimeout(() => settle(ctx.suspend()), seconds * 1000 + kAudioSleepsAfterMs);
   };
 
   // The program says how loud, and how long the fades in and out are. The note is its samples, as the
@@ -62,6 +91,7 @@ window.polvane = (function () {
     if (!page.audio) return;
     const ctx = page.audio.context;
     page.stopSound(ramp_s);
+    keepAudioAwake(tone_s);
     const count = Math.max(1, Math.round(tone_s * ctx.sampleRate));
     const ramp = Math.round(ramp_s * ctx.sampleRate);
     const buffer = ctx.createBuffer(1, count, ctx.sampleRate);
@@ -85,6 +115,7 @@ window.polvane = (function () {
 
   page.stopSound = (ramp_s) => {
     if (!voice) return;
+    keepAudioAwake(ramp_s);
     const now = page.audio.context.currentTime;
     voice.gain.gain.cancelScheduledValues(now);
     voice.gain.gain.setValueAtTime(voice.gain.gain.value, now);
@@ -452,7 +483,7 @@ window.polvane = (function () {
     element("break").disabled = false;
     element("phone-keyboard").disabled = false;
     say("loading", "");
-    if (page.audio) page.audio.context.resume();
+    if (page.audio) keepAudioAwake(0);
     screen.tabIndex = 0;
     showTouchKeys();
     screen.focus();
@@ -509,9 +540,6 @@ window.polvane = (function () {
       return {};
     },
     onRuntimeInitialized: () => {
-      // The program hands over whole pictures; the canvas takes the newest at each frame.
-      const showFrames = () => { Module._polvane_show_frame(); requestAnimationFrame(showFrames); };
-      requestAnimationFrame(showFrames);
       readLink();
       say("loading", `Ready: press Start.`);
       const button = element("start");

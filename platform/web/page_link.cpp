@@ -10,8 +10,7 @@
 
 // clang-format off
 EM_JS(void, js_present, (const std::uint32_t* rgba, int width, int height), {
-  // The canvas takes no shared memory: the picture is copied out of it.
-  polvane.present(new Uint8ClampedArray(HEAPU8.slice(rgba, rgba + width * height * 4).buffer), width, height);
+  polvane.present(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
 });
 // clang-format on
 
