@@ -1,5 +1,14 @@
 #!/usr/bin/python3
-"""The passes a second at N = 1001 in headless Chromium (the page's ?bench
+"""What the page costs while nothing moves, and the passes a second.
+
+The costs: a still page (plain HTML, nothing moving), the page at the title
+and the page redrawing a settled polyline, measured in turns in one headless
+Chromium, each for COST_SECONDS: the page's thread (its tasks' time, from
+Performance.getMetrics), the whole browser's CPU time and wake-ups (its
+processes' time and context switches, from /proc), and the pictures the page
+put on its canvas. The still page is the floor.
+
+The passes a second at N = 1001 in headless Chromium (the page's ?bench
 mode), both ways the page runs the program (on a thread of its own, the page
 isolated; on the page's thread, the page not), beside the native headless
 benchmark of the same pass, run in turns on the same machine, so a busy machine
@@ -19,6 +28,128 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "web"))
 import browser  # noqa: E402
 import site_server  # noqa: E402  (found through browser's path)
+
+COST_SECONDS = 5
+STILL_PAGE = "data:text/html,<!doctype html><title>still</title><p>Nothing moves here."
+SETTLED_KEYS = "x15%3CEnter%3E20%3CEnter%3E"
+CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
+SWITCHES = ("voluntary_ctxt_switches", "nonvoluntary_ctxt_switches")
+
+
+def browser_processes(driver):
+    """The processes under chromedriver: the browser and its helpers."""
+    parents = {}
+    for name in os.listdir("/proc"):
+        if name.isdigit():
+            try:
+                with open(f"/proc/{name}/stat") as f:
+                    parents[int(name)] = int(f.read().rsplit(")", 1)[1].split()[1])
+            except OSError:
+                pass
+    found, todo = set(), [driver.service.process.pid]
+    while todo:
+        pid = todo.pop()
+        children = [child for child, parent in parents.items() if parent == pid]
+        found.update(children)
+        todo.extend(children)
+    return found
+
+
+def process_usage(pid):
+    """A process's CPU seconds and its threads' context switches, or None once it is gone."""
+    try:
+        with open(f"/proc/{pid}/stat") as f:
+            fields = f.read().rsplit(")", 1)[1].split()
+        switches = 0
+        for task in os.listdir(f"/proc/{pid}/task"):
+            with open(f"/proc/{pid}/task/{task}/status") as f:
+                switches += sum(int(line.split()[1]) for line in f if line.split(":")[0] in SWITCHES)
+        return (int(fields[11]) + int(fields[12])) / CLOCK_TICKS, switches
+    except (OSError, IndexError, ValueError):
+        return None
+
+
+def browser_usage(driver):
+    return {pid: usage for pid in browser_processes(driver) if (usage := process_usage(pid)) is not None}
+
+
+def page_task_seconds(driver):
+    metrics = driver.execute_cdp_cmd("Performance.getMetrics", {})["metrics"]
+    return next(m["value"] for m in metrics if m["name"] == "TaskDuration")
+
+
+def pictures(driver):
+    return driver.execute_script("return window.polvane ? window.polvane.pictures : 0")
+
+
+def cost(driver):
+    """Over COST_SECONDS of the page as it stands: the page's thread and the whole browser in ms a second,
+    the browser's wake-ups a second and the pictures put on the canvas a second."""
+    before, task, shown, started = browser_usage(driver), page_task_seconds(driver), pictures(driver), time.monotonic()
+    time.sleep(COST_SECONDS)
+    after, task_after, shown_after = browser_usage(driver), page_task_seconds(driver), pictures(driver)
+    seconds = time.monotonic() - started
+    cpu = sum(a[0] - before.get(pid, (0, 0))[0] for pid, a in after.items())
+    wakes = sum(a[1] - before.get(pid, (0, 0))[1] for pid, a in after.items())
+    return {"page thread": (task_after - task) * 1000 / seconds, "browser": cpu * 1000 / seconds,
+            "wake-ups": wakes / seconds, "pictures": (shown_after - shown) / seconds}
+
+
+def until(driver, script, seconds=30):
+    deadline = time.monotonic() + seconds
+    while not driver.execute_script(script):
+        if time.monotonic() > deadline:
+            raise RuntimeError(f"never so: {script}")
+        time.sleep(0.1)
+
+
+def still_page(driver, base):
+    driver.get(STILL_PAGE)
+
+
+def at_title(driver, base):
+    driver.get(f"{base}/polvane.html?mute")
+    until(driver, "const s = document.getElementById('start'); return s && !s.disabled")
+    driver.find_element("id", "start").click()
+    until(driver, "return window.polvane.text.some((row) => row.includes('Key...'))")
+    time.sleep(2)  # the title's tone over, and the sound's second after it
+
+
+def settled_polyline(driver, base):
+    driver.get(f"{base}/polvane.html?mute&keys={SETTLED_KEYS}")
+    until(driver, "const s = document.getElementById('start'); return s && !s.disabled")
+    driver.find_element("id", "start").click()
+    until(driver, "return window.polvane.passes > 0")
+    deadline = time.monotonic() + 30
+    while True:  # settled: a second of passes with no picture
+        shown = pictures(driver)
+        time.sleep(1)
+        if pictures(driver) == shown:
+            return
+        if time.monotonic() > deadline:
+            raise RuntimeError("the polyline never settled")
+
+
+SUBJECTS = [("a still page", still_page), ("the title", at_title), ("a settled polyline", settled_polyline)]
+
+
+def measure_costs(driver, base, rounds):
+    driver.execute_cdp_cmd("Performance.enable", {})
+    figures = {name: [] for name, _ in SUBJECTS}
+    for _ in range(rounds):
+        for name, reach in SUBJECTS:
+            reach(driver, base)
+            figures[name].append(cost(driver))
+    floor = {key: statistics.median(f[key] for f in figures["a still page"]) for key in figures["a still page"][0]}
+    for name, _ in SUBJECTS:
+        median = {key: statistics.median(f[key] for f in figures[name]) for key in floor}
+        print(f"{name:19}" + "   ".join(
+            f"{key} {median[key]:7.1f}" + (f" (floor {floor[key]:.1f}, {median[key] / floor[key]:.2f})"
+                                           if name != "a still page" and floor[key] > 0 else "")
+            for key in ("page thread", "browser", "wake-ups", "pictures")))
+    print("  (page thread and browser in ms a second, wake-ups and pictures a second; medians of "
+          f"{rounds} rounds of {COST_SECONDS} s)")
+
 
 # each way, what the page says of it, and how the site is served for it: the second without its service
 # worker's script, which would isolate the page
@@ -59,6 +190,7 @@ def main():
     bases = [f"http://127.0.0.1:{server.server_address[1]}" for server in servers]
     driver = browser.headless_chromium()
     try:
+        measure_costs(driver, bases[0], rounds)
         for program in ("polvane", "polvane386"):
             web, native = [[] for _ in WAYS], []
             for _ in range(rounds):
