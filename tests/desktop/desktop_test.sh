@@ -84,8 +84,9 @@ start() {  # start PROGRAM [NAME=VALUE | -u NAME ...] [-- ARGUMENTS...]
   env "${settings[@]}" "$bin/$program" "$@" >"$work/$program.out" 2>&"$err" &
   pid=$!
   [ -n "${stderr_fd:-}" ] || exec {err}>&-
-  window=$(timeout 10 xdotool search --sync --onlyvisible --name "^$program\$" | head -n 1)
-  [ -n "$window" ] || { fail "$program: no window"; return 1; }
+  started=$program
+  window=$(window_of "$pid" "$program")
+  [ -n "$window" ] || { fail "$program: no window"; kill -KILL "$pid" 2>/dev/null; wait "$pid"; return 1; }
   xdotool windowfocus --sync "$window" 2>/dev/null
   # The title is up, and its tone over, before the test types at it.
   for _ in $(seq 50); do
@@ -116,6 +117,10 @@ leave_title() {
 stop_status() {
   timeout 10 tail --pid="$pid" -f /dev/null || kill -KILL "$pid" 2>/dev/null
   wait "$pid"; status=$?
+  # A sanitizer's report is the failure's whole story: kept in the log before the next start.
+  grep -q "^WARNING: ThreadSanitizer\|^==[0-9]*==ERROR" "$work/${started:-}.err" 2>/dev/null &&
+    cat "$work/$started.err" >&2
+  return 0
 }
 headless() {  # headless NAME PROGRAM SCRIPT-LINES...
   local name=$1 program=$2; shift 2

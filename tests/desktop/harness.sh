@@ -32,3 +32,18 @@ connecting() {
   done
   return 1
 }
+
+# The visible window named NAME of process PID, once it is up, for up to 20 s;
+# nothing if the process ends first. Only that process's: one of a program
+# that is closing may still be up. A search dies when a window it looks at
+# goes meanwhile, so it is asked again.
+window_of() {  # window_of PID NAME
+  local found=""
+  for _ in $(seq 80); do
+    found=$(timeout 5 xdotool search --onlyvisible --pid "$1" --name "^$2\$" 2>/dev/null | head -n 1)
+    [ -n "$found" ] && break
+    kill -0 "$1" 2>/dev/null || break
+    sleep 0.25
+  done
+  echo "$found"
+}

@@ -72,8 +72,8 @@ start_xwayland() {
 start() {  # start PROGRAM
   "$bin/$1" >/dev/null 2>"$work/$1.err" </dev/null &
   pid=$!
-  window=$(timeout 10 xdotool search --sync --onlyvisible --name "^$1\$" | head -n 1)
-  [ -n "$window" ] || { fail "$1: no window"; return 1; }
+  window=$(window_of "$pid" "$1")
+  [ -n "$window" ] || { fail "$1: no window"; kill -KILL "$pid" 2>/dev/null; wait "$pid"; return 1; }
 }
 # The window shows the picture within five seconds.
 shows() {  # shows PNG

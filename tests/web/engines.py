@@ -21,6 +21,7 @@ from selenium.webdriver.webkitgtk.options import Options as WebKitGTKOptions
 from selenium.webdriver.webkitgtk.service import Service as WebKitGTKService
 
 from browser import WINDOW, SeleniumKeys
+from tone import SINK_RATE
 
 START_SECONDS = 30
 SCREEN = "1920x1200x24"  # Xvfb's: room for a window of WINDOW with its bar
@@ -94,7 +95,7 @@ def display_and_sound():
         environment = {**os.environ, "DISPLAY": f":{number}", "XDG_RUNTIME_DIR": runtime, "HOME": runtime,
                        "PULSE_SERVER": f"unix:{socket}"}
         pulse = subprocess.Popen(["pulseaudio", "--daemonize=no", "--exit-idle-time=-1", "-n", "--disable-shm",
-                                  "--load=module-null-sink sink_name=nowhere",
+                                  f"--load=module-null-sink sink_name=nowhere rate={SINK_RATE}",
                                   f"--load=module-native-protocol-unix socket={socket} auth-anonymous=1"],
                                  env=environment, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         until_true("PulseAudio did not start", lambda: os.path.exists(socket) or pulse.poll() is not None)

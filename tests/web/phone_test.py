@@ -4,6 +4,7 @@ in view with the on-screen keys and the same size from the title to the
 passes; the Pixels control; the phone's own keyboard and its composing; the
 focus ring; and the habits of phone browsers."""
 import subprocess
+import time
 
 from selenium.webdriver.common.by import By
 from selenium.webdriver.support.select import Select
@@ -213,22 +214,29 @@ def test_ring_outside_the_picture(driver, session):
         return
     shows(driver, run.picture("title"), "ring: the title is shown")
     check("ring: the screen has the focus", driver.execute_script("return document.activeElement.id") == "screen")
-    left, top, right, bottom = [round(v) for v in placement(driver)["screen"]]
-    png = driver.get_screenshot_as_png()
-    shot = subprocess.run(["convert", "png:-", "-alpha", "off", "rgb:-"], input=png, capture_output=True,
-                          check=True).stdout
-    across = len(shot) // 3 // 800
+    ring = bytes([0xff, 0xff, 0x55])
+    # A loaded machine may show the page's last layout or paint a moment late: screenshots until both
+    # hold, or the time is up.
+    deadline = time.monotonic() + 10
+    while True:
+        left, top, right, bottom = [round(v) for v in placement(driver)["screen"]]
+        shot = subprocess.run(["convert", "png:-", "-alpha", "off", "rgb:-"], input=driver.get_screenshot_as_png(),
+                              capture_output=True, check=True).stdout
+        across = len(shot) // 3 // 800
 
-    def pixel(x, y):
-        at = (y * across + x) * 3
-        return shot[at:at + 3]
-    seen = b"".join(pixel(x, y) for y in range(top, bottom) for x in range(left, right))
+        def pixel(x, y):
+            at = (y * across + x) * 3
+            return shot[at:at + 3]
+        seen = b"".join(pixel(x, y) for y in range(top, bottom) for x in range(left, right))
+        sides = {"left": pixel(left - 3, (top + bottom) // 2), "right": pixel(right + 2, (top + bottom) // 2),
+                 "top": pixel((left + right) // 2, top - 3), "bottom": pixel((left + right) // 2, bottom + 2)}
+        ringed = all(colour == ring for colour in sides.values())
+        if seen == run.picture("title") and ringed or time.monotonic() > deadline:
+            break
+        time.sleep(0.2)
     check("ring: the picture on the screen is the recorder's, to its outermost pixels",
           seen == run.picture("title"), f"{differing(seen, run.picture('title'))} pixels differ")
-    ring = bytes([0xff, 0xff, 0x55])
-    sides = {"left": pixel(left - 3, (top + bottom) // 2), "right": pixel(right + 2, (top + bottom) // 2),
-             "top": pixel((left + right) // 2, top - 3), "bottom": pixel((left + right) // 2, bottom + 2)}
-    check("ring: drawn around the picture on every side", all(colour == ring for colour in sides.values()),
+    check("ring: drawn around the picture on every side", ringed,
           f"{ {side: colour.hex() for side, colour in sides.items()} }")
 
 

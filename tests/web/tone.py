@@ -9,7 +9,7 @@ import subprocess
 import time
 
 SECONDS = 10
-SINK_RATE = 48000
+SINK_RATE = 48000  # the null sink's own, so that nothing between the browser and the test resamples
 THRESHOLD = 0.05  # of full scale: the speaker plays at a quarter of it
 
 
