@@ -20,8 +20,6 @@ window.polvane = (function () {
     expecting: "any_key",
     running: false,
     pictures: 0,
-    bench: null,  // passes a second at the benchmark's N, once the benchmark mode has measured it
-    benchSeconds: 5,  // how long the benchmark mode counts them
     audio: null,  // {context, output}: output is the speaker's last node before the mute, for a test's analyser
     get passes() { return page.running ? Module._polvane_passes() : passesAtTheEnd; },
     // The program sleeps until a key comes (the title, a prompt, "Hit any key").
@@ -437,25 +435,6 @@ window.polvane = (function () {
     }, 1000);
   };
 
-  // ?bench: the passes per second at N = 1001 (typing 910, which grows by a tenth), counted for
-  // page.benchSeconds after two seconds of warming up.
-  const kBenchTyped = 910, kBenchPoints = 1001;
-  const benchmark = () => {
-    say("rate", `measuring the passes at N = ${kBenchPoints} …`);
-    const report = (text) => { clearInterval(rateTimer); say("rate", text); };
-    setTimeout(() => typeText("x"), 500);
-    setTimeout(() => typeText(`${kBenchTyped}\n${kBenchTyped}\n`), 1000);
-    setTimeout(() => {
-      const first = page.passes, started = performance.now();
-      setTimeout(() => {
-        const rate = (page.passes - first) * 1000 / (performance.now() - started);
-        page.bench = rate;
-        report(`benchmark: ${Math.round(rate).toLocaleString("en")} passes a second at N = ${kBenchPoints}`);
-      }, page.benchSeconds * 1000);
-    }, 3000);
-  };
-  page.benchmarking = new URLSearchParams(location.search).has("bench");
-
   const startAudio = () => {
     if (page.audio) return;
     const AudioContext = window.AudioContext || window.webkitAudioContext;
@@ -500,7 +479,6 @@ window.polvane = (function () {
     element("starting").hidden = true;
     startAudio();  // sound may begin only now, after the person acted
     run();
-    if (page.benchmarking) benchmark();
   };
 
   // ---- Loading ----
@@ -546,7 +524,6 @@ window.polvane = (function () {
       button.disabled = false;
       element("fullscreen").disabled = false;
       button.focus();
-      if (page.benchmarking) button.click();
     },
     onAbort: (what) => failLoading(`${program} stopped unexpectedly (${what}); reload the page to run it again.`),
   };

@@ -68,7 +68,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void polvane_set_pace(int passes_a_second) {
   polvane::page_link().pace.store(passes_a_second);
 }
 
-// The page's pass counter, for its rate and the benchmark mode.
+// The page's pass counter, for its rate, a test and the benchmark page.
 extern "C" EMSCRIPTEN_KEEPALIVE double polvane_passes() {
   return static_cast<double>(polvane::page_link().passes.load(std::memory_order_relaxed));
 }
