@@ -25,10 +25,11 @@
 #   ./dev.sh soak [ROUNDS]              long headless runs of both programs (default 200)
 #   ./dev.sh idle [SECONDS]             what a waiting program costs: CPU and wake-ups (default 10 s)
 #   ./dev.sh web [serve|test|bench [ROUNDS]]
-#                                       build both web pages into build-web/site (and serve them on
-#                                       127.0.0.1, test them in headless Chromium, or set their load
-#                                       beside a minimal page's and their speed beside the native
-#                                       benchmark's, the median of ROUNDS, default 3)
+#                                       build both web pages into build-web/site, and the benchmark page
+#                                       into build-web/bench-site (and serve the site on 127.0.0.1, test
+#                                       it in headless Chromium, or set the pages' load beside a minimal
+#                                       page's and their speed beside the bare loop's in the same browser
+#                                       and the native benchmark's, the median of ROUNDS, default 3)
 set -euo pipefail
 cd "$(dirname "$0")"
 # The script as it is named from here, wherever it was started from.
@@ -221,6 +222,7 @@ case "$command" in
     install_missing_packages
     # Debian's emcc finds Debian's acorn only through this.
     export NODE_PATH=/usr/share/nodejs
+    # The benchmark page is built too, into build-web/bench-site beside the site.
     emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release -DPOLVANE_WEB=ON -DPOLVANE_DESKTOP=OFF \
       -DPOLVANE_TESTS=OFF -DPOLVANE_BENCH=ON -DPOLVANE_TOOLS=OFF >/dev/null
     cmake --build build-web -j "$(job_count)"

@@ -4,12 +4,11 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
-#include <cmath>
-#include <cstdlib>
 #include <memory>
 #include <random>
 #include <vector>
 
+#include "bench/bare_pass.h"
 #include "bench/pass_setup.h"
 #include "platform/headless/headless_platform.h"
 #include "services/random.h"
@@ -69,61 +68,16 @@ void BM_SmoothingPass(benchmark::State& state) {
 // 1001 is the page's benchmark: no typed answer gives 1000, as the count grows by a tenth first (910 runs 1001).
 BENCHMARK(BM_SmoothingPass)->Arg(10)->Arg(100)->Arg(1000)->Arg(1001)->Arg(10000)->Arg(32766)->UseRealTime();
 
-// The floor: the same pass as the simplest loop that does the same work, on a bare byte array.
-template <int kScale, int kOffset>
-void bare_segment(std::uint8_t* pixels, int x1, int y1, int x2, int y2, std::uint8_t colour) {
-  if (y2 > 479 || y1 > 479) {  // only the last segment reaches row 480: cut it there
-    if (y1 > 479 && y2 > 479) return;
-    if (y1 > 479) {
-      std::swap(x1, x2);
-      std::swap(y1, y2);
-    }
-    x2 = x1 + static_cast<int>(std::lround(static_cast<double>(x2 - x1) * (479 - y1) / (y2 - y1)));
-    y2 = 479;
-  }
-  if (x1 > x2) {
-    std::swap(x1, x2);
-    std::swap(y1, y2);
-  }
-  const int dx = x2 - x1, dy = std::abs(y2 - y1), step_y = y2 >= y1 ? 640 : -640;
-  int at = y1 * 640 + x1;
-  if (dy < dx) {
-    for (int m = 0, r = kOffset * dx; m <= dx; ++m, ++at) {
-      pixels[at] = colour;
-      if ((r += kScale * dy) >= kScale * dx) r -= kScale * dx, at += step_y;
-    }
-  } else {
-    for (int m = 0, r = kOffset * dy; m <= dy; ++m, at += step_y) {
-      pixels[at] = colour;
-      if (dx != 0 && (r += kScale * dx) >= kScale * dy) r -= kScale * dy, ++at;
-    }
-  }
-}
-
-template <int kScale, int kOffset>
-void bare_pass(std::uint8_t* pixels, std::int16_t* x, const std::int16_t* y, int n) {
-  for (int k = 1; k < n; ++k) {
-    bare_segment<kScale, kOffset>(pixels, x[k - 1], y[k - 1], x[k], y[k], 0);
-    bare_segment<kScale, kOffset>(pixels, x[k], y[k], x[k + 1], y[k + 1], 0);
-    x[k] = static_cast<std::int16_t>(std::lrint(x[k - 1] * 0.5 + x[k + 1] * 0.5));
-    bare_segment<kScale, kOffset>(pixels, x[k - 1], y[k - 1], x[k], y[k], 11);
-    bare_segment<kScale, kOffset>(pixels, x[k], y[k], x[k + 1], y[k + 1], 11);
-  }
-}
-
+// The floor (bare_pass.h), in the same process.
 void BM_BareLoopPass(benchmark::State& state) {
   const auto n = static_cast<std::int16_t>(state.range(0));
   HeadlessPlatform platform;
   auto machine = std::make_unique<Machine>(platform);
-  seed_random(*machine, 36000.5);
   Polyline polyline;
-  build(*machine, polyline, n);
-  std::vector<std::uint8_t> pixels(640 * 480);
+  build_bare_polyline(*machine, polyline, n);
+  std::vector<std::uint8_t> pixels(kBareScreenBytes);
   for (auto _ : state) {
-    if (is_polvane())
-      bare_pass<4, 3>(pixels.data(), polyline.x.get(), polyline.y.get(), n);
-    else
-      bare_pass<2, 1>(pixels.data(), polyline.x.get(), polyline.y.get(), n);
+    bare_loop_pass(pixels.data(), polyline);
     benchmark::DoNotOptimize(pixels.data());
   }
   state.counters["passes/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);

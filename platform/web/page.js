@@ -6,8 +6,9 @@
 // terminal's lines), `passes` (this run's passes so far), `text` (the
 // screen's rows as the screen reader has them), `expecting` (what the
 // keys are for now: "any_key" or "typed_line"), `waiting` (whether the
-// program sleeps until a key comes) and `kept` (whether the site's service worker
-// has said it keeps the whole site, for use with no network).
+// program sleeps until a key comes), `pictures` (the pictures put on the
+// canvas since the page loaded) and `kept` (whether the site's service
+// worker has said it keeps the whole site, for use with no network).
 "use strict";
 
 window.polvane = (function () {
@@ -19,8 +20,7 @@ window.polvane = (function () {
     text: [],
     expecting: "any_key",
     running: false,
-    bench: null,  // passes a second at the benchmark's N, once the benchmark mode has measured it
-    benchSeconds: 5,  // how long the benchmark mode counts them
+    pictures: 0,
     audio: null,  // {context, output}: output is the speaker's last node before the mute, for a test's analyser
     kept: false,
     get passes() { return page.running ? Module._polvane_passes() : passesAtTheEnd; },
@@ -34,6 +34,9 @@ window.polvane = (function () {
   let voice = null;
   let mute = null;
   let rateTimer = null;
+  let picture = null;  // the canvas's ImageData, filled afresh for each picture
+  let frameAsked = false;
+  let audioSleep = null;  // the timer that suspends the sound once it has been silent a while
   let touchMode = false;
   let passesAtTheEnd = 0;
   const link = {pace: null, keys: "", problems: []};
@@ -53,8 +56,32 @@ window.polvane = (function () {
       screen.height = height;
       fit();
     }
-    // putImageData copies, so the program's own memory can be shown without a copy of ours.
-    context2d.putImageData(new ImageData(rgba, width, height), 0, 0);
+    // The canvas takes no shared memory: the picture is copied out of it, into the one ImageData.
+    if (!picture || picture.width !== width || picture.height !== height) picture = new ImageData(width, height);
+    picture.data.set(rgba);
+    context2d.putImageData(picture, 0, 0);
+    page.pictures++;
+  };
+
+  // The program handed over a picture that differs from the last: the canvas takes it at the next frame.
+  // Between pictures the page asks for no frames, and so costs what a still page does.
+  page.pictureWaits = () => {
+    if (frameAsked) return;
+    frameAsked = true;
+    requestAnimationFrame(() => {
+      frameAsked = false;
+      Module._polvane_show_frame();
+    });
+  };
+
+  // The sound is suspended a second after it fell silent, so a silent page wakes no audio thread; a note
+  // resumes it. A note started while suspended waits for the sound's clock, and so is played whole.
+  const kAudioSleepsAfterMs = 1000;
+  const keepAudioAwake = (seconds) => {
+    const ctx = page.audio.context;
+    clearTimeout(audioSleep);
+    if (ctx.state === "suspended") settle(ctx.resume());
+    audioSleep = setTimeout(() => settle(ctx.suspend()), seconds * 1000 + kAudioSleepsAfterMs);
   };
 
   // The program says how loud, and how long the fades in and out are. The note is its samples, as the
@@ -64,6 +91,7 @@ window.polvane = (function () {
     if (!page.audio) return;
     const ctx = page.audio.context;
     page.stopSound(ramp_s);
+    keepAudioAwake(tone_s);
     const count = Math.max(1, Math.round(tone_s * ctx.sampleRate));
     const ramp = Math.round(ramp_s * ctx.sampleRate);
     const buffer = ctx.createBuffer(1, count, ctx.sampleRate);
@@ -87,6 +115,7 @@ window.polvane = (function () {
 
   page.stopSound = (ramp_s) => {
     if (!voice) return;
+    keepAudioAwake(ramp_s);
     const now = page.audio.context.currentTime;
     voice.gain.gain.cancelScheduledValues(now);
     voice.gain.gain.setValueAtTime(voice.gain.gain.value, now);
@@ -409,25 +438,6 @@ window.polvane = (function () {
     }, 1000);
   };
 
-  // ?bench: the passes per second at N = 1001 (typing 910, which grows by a tenth), counted for
-  // page.benchSeconds after two seconds of warming up.
-  const kBenchTyped = 910, kBenchPoints = 1001;
-  const benchmark = () => {
-    say("rate", `measuring the passes at N = ${kBenchPoints} …`);
-    const report = (text) => { clearInterval(rateTimer); say("rate", text); };
-    setTimeout(() => typeText("x"), 500);
-    setTimeout(() => typeText(`${kBenchTyped}\n${kBenchTyped}\n`), 1000);
-    setTimeout(() => {
-      const first = page.passes, started = performance.now();
-      setTimeout(() => {
-        const rate = (page.passes - first) * 1000 / (performance.now() - started);
-        page.bench = rate;
-        report(`benchmark: ${Math.round(rate).toLocaleString("en")} passes a second at N = ${kBenchPoints}`);
-      }, page.benchSeconds * 1000);
-    }, 3000);
-  };
-  page.benchmarking = new URLSearchParams(location.search).has("bench");
-
   const startAudio = () => {
     if (page.audio) return;
     const AudioContext = window.AudioContext || window.webkitAudioContext;
@@ -455,7 +465,7 @@ window.polvane = (function () {
     element("break").disabled = false;
     element("phone-keyboard").disabled = false;
     say("loading", "");
-    if (page.audio) page.audio.context.resume();
+    if (page.audio) keepAudioAwake(0);
     screen.tabIndex = 0;
     showTouchKeys();
     screen.focus();
@@ -472,7 +482,6 @@ window.polvane = (function () {
     element("starting").hidden = true;
     startAudio();  // sound may begin only now, after the person acted
     run();
-    if (page.benchmarking) benchmark();
   };
 
   // ---- Loading ----
@@ -534,9 +543,6 @@ window.polvane = (function () {
       return {};
     },
     onRuntimeInitialized: () => {
-      // The program hands over whole pictures; the canvas takes the newest at each frame.
-      const showFrames = () => { Module._polvane_show_frame(); requestAnimationFrame(showFrames); };
-      requestAnimationFrame(showFrames);
       readLink();
       say("loading", `Ready: press Start.`);
       setTimeout(keepTheRest, kRestUnstarted_ms);
@@ -544,7 +550,6 @@ window.polvane = (function () {
       button.disabled = false;
       element("fullscreen").disabled = false;
       button.focus();
-      if (page.benchmarking) button.click();
     },
     onAbort: (what) => failLoading(`${program} stopped unexpectedly (${what}); reload the page to run it again.`),
   };

@@ -10,8 +10,7 @@
 
 // clang-format off
 EM_JS(void, js_present, (const std::uint32_t* rgba, int width, int height), {
-  // The canvas takes no shared memory: the picture is copied out of it.
-  polvane.present(new Uint8ClampedArray(HEAPU8.slice(rgba, rgba + width * height * 4).buffer), width, height);
+  polvane.present(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
 });
 // clang-format on
 
@@ -69,7 +68,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void polvane_set_pace(int passes_a_second) {
   polvane::page_link().pace.store(passes_a_second);
 }
 
-// The page's pass counter, for its rate and the benchmark mode.
+// The page's pass counter, for its rate, a test and the benchmark page.
 extern "C" EMSCRIPTEN_KEEPALIVE double polvane_passes() {
   return static_cast<double>(polvane::page_link().passes.load(std::memory_order_relaxed));
 }

@@ -27,6 +27,11 @@ void page_stop_sound() {
   MAIN_THREAD_ASYNC_EM_ASM({ polvane.stopSound($0); }, polvane::kSpeakerRampSeconds);
 }
 
+// The page asks for an animation frame only while a picture waits for one.
+void page_picture_waits() {
+  MAIN_THREAD_ASYNC_EM_ASM({ polvane.pictureWaits(); });
+}
+
 void page_expect_input(bool typed_line) {
   MAIN_THREAD_ASYNC_EM_ASM({ polvane.expectInput($0 ? "typed_line" : "any_key"); }, typed_line ? 1 : 0);
 }
@@ -88,10 +93,16 @@ void WebPlatform::type_keys(Moment moment) {
 
 void WebPlatform::show_surface(Showing showing) {
   if (surface_ == nullptr || surface_->generation == shown_generation_) return;
-  {
-    const std::lock_guard<std::mutex> hold(link_.lock);
-    link_.frame.pixels = surface_->pixels;
-    ++link_.frame_number;
+  // A settled polyline is erased and drawn again to the same pixels, pass after pass: the page is handed
+  // only a picture that differs. The program alone writes the link's picture, so it reads it unlocked.
+  if (!handed_over_ || surface_->pixels != link_.frame.pixels) {
+    {
+      const std::lock_guard<std::mutex> hold(link_.lock);
+      link_.frame.pixels = surface_->pixels;
+      ++link_.frame_number;
+    }
+    handed_over_ = true;
+    page_picture_waits();
   }
   shown_generation_ = surface_->generation;
   shown_at_us_ = elapsed_us();
@@ -134,6 +145,7 @@ bool WebPlatform::sleep_for_news(std::int64_t deadline_us, bool until_shown) {
 bool WebPlatform::open_screen(const Surface& surface, std::string&) {
   surface_ = &surface;
   shown_generation_ = surface.generation - 1;  // the first picture is always shown
+  handed_over_ = false;
   return true;
 }
 

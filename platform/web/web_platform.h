@@ -6,11 +6,11 @@
 // shared memory, as it did on its PC: where it waits, it blocks, and nothing
 // has to stop and resume it. Where a browser gives the page no shared memory
 // it runs on the page's thread instead, and gives the page its turn at least
-// once a frame (program_way.h). The page keeps the canvas, which takes the
-// newest whole picture at each animation frame, the keys, the sound and the
-// terminal; it is never kept from a frame for longer than one. The two meet in
-// the page's link (page_link.h). While the page is hidden the passes wait,
-// as a minimised window's do.
+// once a frame (program_way.h). The page keeps the canvas, which takes a
+// whole picture at the next animation frame where it differs from the last,
+// the keys, the sound and the terminal; it is never kept from a frame for
+// longer than one. The two meet in the page's link (page_link.h). While the
+// page is hidden the passes wait, as a minimised window's do.
 #pragma once
 
 #include <cstdint>
@@ -64,7 +64,7 @@ class WebPlatform final : public Platform {
   bool sleep_for_news(std::int64_t deadline_us, bool until_shown = false);
   void wait_for_next_pass();
   void wait_while_hidden();
-  // Hands the surface to the page if it changed; during the passes once a display frame.
+  // Hands the surface to the page if its pixels changed; during the passes at most once a display frame.
   void show_surface(Showing showing);
   void show_surface_if_due();
   void mirror_text();
@@ -73,6 +73,7 @@ class WebPlatform final : public Platform {
   PageLink& link_;
   const Surface* surface_ = nullptr;
   std::uint64_t shown_generation_ = 0;
+  bool handed_over_ = false;  // this run has handed the page a picture
   std::int64_t shown_at_us_ = 0;
   std::uint64_t mirrored_generation_ = 0;
   std::string mirrored_text_;

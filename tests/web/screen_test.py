@@ -8,8 +8,8 @@ from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 
 from checks import check
-from page import (choose_pace, device_size, open_page, passes_during, polvane, shows, status_after, type_keys,
-                  until, whole_multiple)
+from page import (choose_pace, device_size, open_page, passes_during, passes_run, polvane, shows, status_after,
+                  type_keys, until, whole_multiple)
 from recorder import record
 from tone import heard
 
@@ -133,4 +133,45 @@ def test_the_largest_counts(driver, session):
         check(f"{what}: ends with status {expected}", status == expected, f"status {status}")
 
 
-TESTS = [test_polvane, test_break_and_fullscreen, test_break_in_the_passes, test_polvane386, test_the_largest_counts]
+
+def counters(driver):
+    """The passes and the pictures put on the canvas, read at one moment."""
+    return driver.execute_script("return [window.polvane.passes, window.polvane.pictures]")
+
+
+def run_linked(driver, session, pace, keys):
+    query = f"?mute&pace={pace}&keys=" + urllib.parse.quote(keys, safe="")
+    if not open_page(driver, session.base, "polvane", query):
+        return False
+    driver.find_element(By.ID, "start").click()
+    return check(f"polvane{query}: the passes run", passes_run(driver))
+
+
+def test_pictures_only_when_they_change(driver, session):
+    """A settled polyline is drawn again to the same pixels, pass after pass: once it has settled, no
+    picture is put on the canvas. Paced slower than the frames, each pass of one that moves puts one."""
+    if run_linked(driver, session, 0, "x15<Enter>20<Enter>"):
+        seen = []  # (passes, pictures) each half second, until a second of many passes put none
+        deadline = time.monotonic() + 30
+        settled = False
+        while not settled and time.monotonic() < deadline:
+            seen.append(counters(driver))
+            before = seen[-3] if len(seen) >= 3 else seen[0]
+            settled = seen[-1][0] - before[0] >= 100 and seen[-1][1] == before[1]
+            time.sleep(0.5)
+        check("polvane: a settled polyline puts no picture on the canvas", settled,
+              f"passes and pictures each half second: {seen[-6:]}")
+    # The first passes of 165 points move it on each pass.
+    if run_linked(driver, session, 30, "x150<Enter>150<Enter>"):
+        until(driver, "return window.polvane.passes >= 5")
+        passes_before, pictures_before = counters(driver)
+        until(driver, "return window.polvane.passes >= 35")
+        passes_after, pictures_after = counters(driver)
+        passes, pictures = passes_after - passes_before, pictures_after - pictures_before
+        # A pass made just before a reading may have its picture put just after it.
+        check(f"polvane: at 30 passes a second, a picture a pass ({pictures} for {passes} passes)",
+              passes >= 20 and abs(pictures - passes) <= 1)
+
+
+TESTS = [test_polvane, test_pictures_only_when_they_change, test_break_and_fullscreen, test_break_in_the_passes,
+         test_polvane386, test_the_largest_counts]
