@@ -41,8 +41,10 @@ window.polvane = (function () {
   let passesAtTheEnd = 0;
   const link = {pace: null, keys: "", problems: []};
 
+  // A line is touched only when its words change: each change costs the page a layout and a paint.
   const say = (id, text) => {
     const line = element(id);
+    if (line.textContent === text && line.hidden === (text === "")) return;
     line.textContent = text;
     line.hidden = text === "";
   };
@@ -428,12 +430,21 @@ window.polvane = (function () {
 
   // ---- Runs ----
 
+  // The passes a second over the last few seconds, to two figures, told again only when they move by more
+  // than a tenth: a steady rate is then steady on the page, which lays out and paints nothing for it.
+  const kRateSeconds = 3, kRateMoves = 0.1;
+  const rateWords = new Intl.NumberFormat("en", {maximumSignificantDigits: 2});
   const showRate = () => {
-    let before = 0;
+    let counts = [], shown = 0;  // counts: {passes, at_ms} a second apart, since the passes last stopped
     rateTimer = setInterval(() => {
-      const now = page.passes;
-      say("rate", page.running && now > before ? `${Math.round(now - before).toLocaleString("en")} passes a second` : "");
-      before = now;
+      const now = {passes: page.running ? page.passes : 0, at_ms: performance.now()};
+      const last = counts[counts.length - 1];
+      counts = last && now.passes > last.passes ? [...counts.slice(-kRateSeconds), now] : [now];
+      const first = counts[0];
+      const rate = counts.length > 1 ? (now.passes - first.passes) * 1000 / (now.at_ms - first.at_ms) : 0;
+      if (rate > 0 && Math.abs(rate - shown) <= shown * kRateMoves) return;
+      shown = rate;
+      say("rate", rate > 0 ? `${rateWords.format(rate)} passes a second` : "");
     }, 1000);
   };
 
