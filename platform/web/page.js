@@ -33,7 +33,6 @@ window.polvane = (function () {
   let context2d = null;
   let voice = null;
   let mute = null;
-  let rateTimer = null;
   let picture = null;  // the canvas's ImageData, filled afresh for each picture
   let frameAsked = false;
   let audioSleep = null;  // the timer that suspends the sound once it has been silent a while
@@ -126,6 +125,13 @@ window.polvane = (function () {
     voice = null;
   };
 
+  // The passes a second as the program counts them, told only when they moved (pass_rate.h); 0: none.
+  const rateWords = new Intl.NumberFormat("en", {maximumSignificantDigits: 2});
+  page.passRate = (passes_a_second) => {
+    if (page.benchmarking) return;  // the benchmark's own words stand there
+    say("rate", passes_a_second > 0 ? `${rateWords.format(passes_a_second)} passes a second` : "");
+  };
+
   page.terminalLine = (text) => {
     page.terminal.push(text);
     console.log(text);
@@ -176,7 +182,6 @@ window.polvane = (function () {
     page.running = false;
     page.status = status;
     page.ending = words;
-    clearInterval(rateTimer);
     say("rate", "");
     say("ending", `${program} ${words}.`);
     element("again").hidden = false;
@@ -430,30 +435,12 @@ window.polvane = (function () {
 
   // ---- Runs ----
 
-  // The passes a second over the last few seconds, to two figures, told again only when they move by more
-  // than a tenth: a steady rate is then steady on the page, which lays out and paints nothing for it.
-  const kRateSeconds = 3, kRateMoves = 0.1;
-  const rateWords = new Intl.NumberFormat("en", {maximumSignificantDigits: 2});
-  const showRate = () => {
-    let counts = [], shown = 0;  // counts: {passes, at_ms} a second apart, since the passes last stopped
-    rateTimer = setInterval(() => {
-      const now = {passes: page.running ? page.passes : 0, at_ms: performance.now()};
-      const last = counts[counts.length - 1];
-      counts = last && now.passes > last.passes ? [...counts.slice(-kRateSeconds), now] : [now];
-      const first = counts[0];
-      const rate = counts.length > 1 ? (now.passes - first.passes) * 1000 / (now.at_ms - first.at_ms) : 0;
-      if (rate > 0 && Math.abs(rate - shown) <= shown * kRateMoves) return;
-      shown = rate;
-      say("rate", rate > 0 ? `${rateWords.format(rate)} passes a second` : "");
-    }, 1000);
-  };
-
   // ?bench: the passes per second at N = 1001 (typing 910, which grows by a tenth), counted for
   // page.benchSeconds after two seconds of warming up.
   const kBenchTyped = 910, kBenchPoints = 1001;
   const benchmark = () => {
     say("rate", `measuring the passes at N = ${kBenchPoints} …`);
-    const report = (text) => { clearInterval(rateTimer); say("rate", text); };
+    const report = (text) => say("rate", text);
     setTimeout(() => typeText("x"), 500);
     setTimeout(() => typeText(`${kBenchTyped}\n${kBenchTyped}\n`), 1000);
     setTimeout(() => {
@@ -498,7 +485,6 @@ window.polvane = (function () {
     screen.tabIndex = 0;
     showTouchKeys();
     screen.focus();
-    showRate();
     // On the page's thread the call returns when the program first waits.
     Module.ccall("polvane_run", null, ["number", "string", "number"],
                  [Number(element("pace").value), link.keys, utf8Length(link.keys)], {async: true});
