@@ -75,14 +75,27 @@ window.polvane = (function () {
     });
   };
 
-  // The sound is suspended a second after it fell silent, so a silent page wakes no audio thread; a note
-  // resumes it. A note started while suspended waits for the sound's clock, and so is played whole.
+  // The sound is suspended a second after it fell silent, so a silent page wakes no audio thread. A note
+  // starts only once the sound runs again: started while it resumes, an engine may play the note's first
+  // samples before its output does, and the note is heard cut or bent.
   const kAudioSleepsAfterMs = 1000;
-  const keepAudioAwake = (seconds) => {
+  let audioAsleep = false;  // suspended, or being suspended
+  const sleepAudioAfter = (seconds) => {
+    clearTimeout(audioSleep);
+    audioSleep = setTimeout(() => {
+      audioAsleep = true;
+      settle(page.audio.context.suspend());
+    }, seconds * 1000 + kAudioSleepsAfterMs);
+  };
+  const whenAudioRuns = (then) => {
     const ctx = page.audio.context;
     clearTimeout(audioSleep);
-    if (ctx.state === "suspended") settle(ctx.resume());
-    audioSleep = setTimeout(() => settle(ctx.suspend()), seconds * 1000 + kAudioSleepsAfterMs);
+    if (!audioAsleep && ctx.state === "running") {
+      then();
+      return;
+    }
+    audioAsleep = false;
+    ctx.resume().then(then, () => {});
   };
 
   // The program says how loud, and how long the fades in and out are. The note is its samples, as the
@@ -92,7 +105,6 @@ window.polvane = (function () {
     if (!page.audio) return;
     const ctx = page.audio.context;
     page.stopSound(ramp_s);
-    keepAudioAwake(tone_s);
     const count = Math.max(1, Math.round(tone_s * ctx.sampleRate));
     const ramp = Math.round(ramp_s * ctx.sampleRate);
     const buffer = ctx.createBuffer(1, count, ctx.sampleRate);
@@ -110,19 +122,27 @@ window.polvane = (function () {
     const gain = ctx.createGain();
     source.connect(gain);
     gain.connect(page.audio.output);
-    source.start();
-    voice = {source, gain};
+    const note = {source, gain, started: false};
+    voice = note;
+    whenAudioRuns(() => {
+      if (voice !== note) return;  // stopped, or another note came, before the sound ran again
+      source.start();
+      note.started = true;
+      sleepAudioAfter(tone_s);
+    });
   };
 
   page.stopSound = (ramp_s) => {
     if (!voice) return;
-    keepAudioAwake(ramp_s);
-    const now = page.audio.context.currentTime;
-    voice.gain.gain.cancelScheduledValues(now);
-    voice.gain.gain.setValueAtTime(voice.gain.gain.value, now);
-    voice.gain.gain.linearRampToValueAtTime(0, now + ramp_s);
-    voice.source.stop(now + ramp_s);
+    const {source, gain, started} = voice;
     voice = null;
+    if (!started) return;
+    sleepAudioAfter(ramp_s);
+    const now = page.audio.context.currentTime;
+    gain.gain.cancelScheduledValues(now);
+    gain.gain.setValueAtTime(gain.gain.value, now);
+    gain.gain.linearRampToValueAtTime(0, now + ramp_s);
+    source.stop(now + ramp_s);
   };
 
   // The passes a second as the program counts them, told only when they moved (pass_rate.h); 0: none.
@@ -458,7 +478,7 @@ window.polvane = (function () {
     if (page.audio) return;
     const AudioContext = window.AudioContext || window.webkitAudioContext;
     if (!AudioContext) return;
-    const ctx = new AudioContext();
+    const ctx = new AudioContext({latencyHint: "playback"});
     const output = ctx.createGain();
     mute = ctx.createGain();
     mute.gain.value = element("mute").checked ? 0 : 1;
@@ -481,7 +501,6 @@ window.polvane = (function () {
     element("break").disabled = false;
     element("phone-keyboard").disabled = false;
     say("loading", "");
-    if (page.audio) keepAudioAwake(0);
     screen.tabIndex = 0;
     showTouchKeys();
     screen.focus();
