@@ -1,12 +1,14 @@
 #!/usr/bin/python3
 """What the page costs while nothing moves, and the passes a second.
 
-The costs: a still page (plain HTML, nothing moving), the page at the title
-and the page redrawing a settled polyline, measured in turns in one headless
-Chromium, each for COST_SECONDS: the page's thread (its tasks' time, from
-Performance.getMetrics), the whole browser's CPU time and wake-ups (its
-processes' time and context switches, from /proc), and the pictures the page
-put on its canvas. The still page is the floor.
+The costs: a still page (the page's own document and stylesheet, served
+alike, with no script), the page at the title and the page redrawing a
+settled polyline, measured in turns in one headless Chromium of one window
+size, each left alone for REST_SECONDS and then measured for COST_SECONDS:
+the page's thread (its tasks' time, from Performance.getMetrics), the whole
+browser's CPU time and wake-ups (its processes' time and context switches,
+from /proc), and the pictures the page put on its canvas. The still page is
+the floor.
 
 The passes a second at N = 1001 in headless Chromium, on the benchmark page
 (bench-site beside SITE_DIR, no part of the site): both ways the site's page
@@ -32,8 +34,8 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import browser  # noqa: E402
 import site_server  # noqa: E402  (found through browser's path)
 
-COST_SECONDS = 5
-STILL_PAGE = "data:text/html,<!doctype html><title>still</title><p>Nothing moves here."
+COST_SECONDS = 10  # long enough that a tenth of a millisecond a second is a whole millisecond of tasks
+REST_SECONDS = 3  # after a page is reached: its load, or the rate's last change, is not counted
 SETTLED_KEYS = "x15%3CEnter%3E20%3CEnter%3E"
 CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
 SWITCHES = ("voluntary_ctxt_switches", "nonvoluntary_ctxt_switches")
@@ -107,7 +109,8 @@ def until(driver, script, seconds=30):
 
 
 def still_page(driver, base):
-    driver.get(STILL_PAGE)
+    """The page's document as it is before its script runs: served by a server that refuses the script."""
+    driver.get(f"{base}/polvane.html")
 
 
 def at_title(driver, base):
@@ -115,7 +118,6 @@ def at_title(driver, base):
     until(driver, "const s = document.getElementById('start'); return s && !s.disabled")
     driver.find_element("id", "start").click()
     until(driver, "return window.polvane.text.some((row) => row.includes('Key...'))")
-    time.sleep(2)  # the title's tone over, and the sound's second after it
 
 
 def settled_polyline(driver, base):
@@ -136,13 +138,21 @@ def settled_polyline(driver, base):
 SUBJECTS = [("a still page", still_page), ("the title", at_title), ("a settled polyline", settled_polyline)]
 
 
-def measure_costs(driver, base, rounds):
+def measure_costs(driver, site, rounds):
+    # The still page from a server of its own, the same but for the script, which it refuses.
+    servers = {name: site_server.serve_in_background(site, refused={"/page.js"} if reach is still_page else ())
+               for name, reach in SUBJECTS}
     driver.execute_cdp_cmd("Performance.enable", {})
     figures = {name: [] for name, _ in SUBJECTS}
-    for _ in range(rounds):
-        for name, reach in SUBJECTS:
-            reach(driver, base)
-            figures[name].append(cost(driver))
+    try:
+        for _ in range(rounds):
+            for name, reach in SUBJECTS:
+                reach(driver, f"http://127.0.0.1:{servers[name].server_address[1]}")
+                time.sleep(REST_SECONDS)  # the title's tone over too, and the sound's second after it
+                figures[name].append(cost(driver))
+    finally:
+        for server in servers.values():
+            server.shutdown()
     floor = {key: statistics.median(f[key] for f in figures["a still page"]) for key in figures["a still page"][0]}
     for name, _ in SUBJECTS:
         median = {key: statistics.median(f[key] for f in figures[name]) for key in floor}
@@ -151,7 +161,7 @@ def measure_costs(driver, base, rounds):
                                            if name != "a still page" and floor[key] > 0 else "")
             for key in ("page thread", "browser", "wake-ups", "pictures")))
     print("  (page thread and browser in ms a second, wake-ups and pictures a second; medians of "
-          f"{rounds} rounds of {COST_SECONDS} s)")
+          f"{rounds} rounds of {COST_SECONDS} s, each after {REST_SECONDS} s)")
 
 
 BENCH_SECONDS = 5
@@ -216,7 +226,7 @@ def measure_passes(driver, bin_dir, bench_bases, site_path, rounds):
 def main():
     bin_dir, site = sys.argv[1], os.path.abspath(sys.argv[2])
     rounds = int(sys.argv[3]) if len(sys.argv) > 3 else 3
-    # The site and the benchmark page beside it, served from their folder; the costs see the site alone.
+    # The site and the benchmark page beside it, served from their folder; the costs serve the site alone.
     root, site_name = os.path.split(site)
     bench_name = "bench-site"
     if not os.path.isfile(os.path.join(root, bench_name, "bench.html")):
@@ -227,7 +237,7 @@ def main():
     roots = [f"http://127.0.0.1:{server.server_address[1]}" for server in servers]
     driver = browser.headless_chromium()
     try:
-        measure_costs(driver, f"{roots[0]}/{site_name}", rounds)
+        measure_costs(driver, site, rounds)
         measure_passes(driver, bin_dir, [f"{r}/{bench_name}" for r in roots], f"../{site_name}/", rounds)
     finally:
         driver.quit()

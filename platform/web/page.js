@@ -33,7 +33,6 @@ window.polvane = (function () {
   let context2d = null;
   let voice = null;
   let mute = null;
-  let rateTimer = null;
   let picture = null;  // the canvas's ImageData, filled afresh for each picture
   let frameAsked = false;
   let audioSleep = null;  // the timer that suspends the sound once it has been silent a while
@@ -41,8 +40,10 @@ window.polvane = (function () {
   let passesAtTheEnd = 0;
   const link = {pace: null, keys: "", problems: []};
 
+  // A line is touched only when its words change: each change costs the page a layout and a paint.
   const say = (id, text) => {
     const line = element(id);
+    if (line.textContent === text && line.hidden === (text === "")) return;
     line.textContent = text;
     line.hidden = text === "";
   };
@@ -74,14 +75,27 @@ window.polvane = (function () {
     });
   };
 
-  // The sound is suspended a second after it fell silent, so a silent page wakes no audio thread; a note
-  // resumes it. A note started while suspended waits for the sound's clock, and so is played whole.
+  // The sound is suspended a second after it fell silent, so a silent page wakes no audio thread. A note
+  // starts only once the sound runs again: started while it resumes, an engine may play the note's first
+  // samples before its output does, and the note is heard cut or bent.
   const kAudioSleepsAfterMs = 1000;
-  const keepAudioAwake = (seconds) => {
+  let audioAsleep = false;  // suspended, or being suspended
+  const sleepAudioAfter = (seconds) => {
+    clearTimeout(audioSleep);
+    audioSleep = setTimeout(() => {
+      audioAsleep = true;
+      settle(page.audio.context.suspend());
+    }, seconds * 1000 + kAudioSleepsAfterMs);
+  };
+  const whenAudioRuns = (then) => {
     const ctx = page.audio.context;
     clearTimeout(audioSleep);
-    if (ctx.state === "suspended") settle(ctx.resume());
-    audioSleep = setTimeout(() => settle(ctx.suspend()), seconds * 1000 + kAudioSleepsAfterMs);
+    if (!audioAsleep && ctx.state === "running") {
+      then();
+      return;
+    }
+    audioAsleep = false;
+    ctx.resume().then(then, () => {});
   };
 
   // The program says how loud, and how long the fades in and out are. The note is its samples, as the
@@ -91,7 +105,6 @@ window.polvane = (function () {
     if (!page.audio) return;
     const ctx = page.audio.context;
     page.stopSound(ramp_s);
-    keepAudioAwake(tone_s);
     const count = Math.max(1, Math.round(tone_s * ctx.sampleRate));
     const ramp = Math.round(ramp_s * ctx.sampleRate);
     const buffer = ctx.createBuffer(1, count, ctx.sampleRate);
@@ -109,19 +122,33 @@ window.polvane = (function () {
     const gain = ctx.createGain();
     source.connect(gain);
     gain.connect(page.audio.output);
-    source.start();
-    voice = {source, gain};
+    const note = {source, gain, started: false};
+    voice = note;
+    whenAudioRuns(() => {
+      if (voice !== note) return;  // stopped, or another note came, before the sound ran again
+      source.start();
+      note.started = true;
+      sleepAudioAfter(tone_s);
+    });
   };
 
   page.stopSound = (ramp_s) => {
     if (!voice) return;
-    keepAudioAwake(ramp_s);
-    const now = page.audio.context.currentTime;
-    voice.gain.gain.cancelScheduledValues(now);
-    voice.gain.gain.setValueAtTime(voice.gain.gain.value, now);
-    voice.gain.gain.linearRampToValueAtTime(0, now + ramp_s);
-    voice.source.stop(now + ramp_s);
+    const {source, gain, started} = voice;
     voice = null;
+    if (!started) return;
+    sleepAudioAfter(ramp_s);
+    const now = page.audio.context.currentTime;
+    gain.gain.cancelScheduledValues(now);
+    gain.gain.setValueAtTime(gain.gain.value, now);
+    gain.gain.linearRampToValueAtTime(0, now + ramp_s);
+    source.stop(now + ramp_s);
+  };
+
+  // The passes a second as the program counts them, told only when they moved (pass_rate.h); 0: none.
+  const rateWords = new Intl.NumberFormat("en", {maximumSignificantDigits: 2});
+  page.passRate = (passes_a_second) => {
+    say("rate", passes_a_second > 0 ? `${rateWords.format(passes_a_second)} passes a second` : "");
   };
 
   page.terminalLine = (text) => {
@@ -175,7 +202,6 @@ window.polvane = (function () {
     page.running = false;
     page.status = status;
     page.ending = words;
-    clearInterval(rateTimer);
     say("rate", "");
     say("ending", `${program} ${words}.`);
     element("again").hidden = false;
@@ -429,20 +455,11 @@ window.polvane = (function () {
 
   // ---- Runs ----
 
-  const showRate = () => {
-    let before = 0;
-    rateTimer = setInterval(() => {
-      const now = page.passes;
-      say("rate", page.running && now > before ? `${Math.round(now - before).toLocaleString("en")} passes a second` : "");
-      before = now;
-    }, 1000);
-  };
-
   const startAudio = () => {
     if (page.audio) return;
     const AudioContext = window.AudioContext || window.webkitAudioContext;
     if (!AudioContext) return;
-    const ctx = new AudioContext();
+    const ctx = new AudioContext({latencyHint: "playback"});
     const output = ctx.createGain();
     mute = ctx.createGain();
     mute.gain.value = element("mute").checked ? 0 : 1;
@@ -465,11 +482,9 @@ window.polvane = (function () {
     element("break").disabled = false;
     element("phone-keyboard").disabled = false;
     say("loading", "");
-    if (page.audio) keepAudioAwake(0);
     screen.tabIndex = 0;
     showTouchKeys();
     screen.focus();
-    showRate();
     // On the page's thread the call returns when the program first waits.
     Module.ccall("polvane_run", null, ["number", "string", "number"],
                  [Number(element("pace").value), link.keys, utf8Length(link.keys)], {async: true});

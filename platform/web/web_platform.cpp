@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/shared/key_text.h"
+#include "platform/shared/pass_rate.h"
 #include "platform/shared/speaker.h"
 #include "platform/text/screen_text.h"
 #include "platform/web/program_way.h"
@@ -25,6 +26,11 @@ void page_play_note(double freq_hz, double tone_s, double rest_s) {
 
 void page_stop_sound() {
   MAIN_THREAD_ASYNC_EM_ASM({ polvane.stopSound($0); }, polvane::kSpeakerRampSeconds);
+}
+
+// The passes a second, 0 for none: the page shows them, and wakes for nothing else while they are steady.
+void page_pass_rate(double passes_a_second) {
+  MAIN_THREAD_ASYNC_EM_ASM({ polvane.passRate($0); }, passes_a_second);
 }
 
 // The page asks for an animation frame only while a picture waits for one.
@@ -109,8 +115,8 @@ void WebPlatform::show_surface(Showing showing) {
   if (showing == Showing::waiting || shown_at_us_ - mirrored_at_us_ >= kMirrorEveryUs) mirror_text();
 }
 
-void WebPlatform::show_surface_if_due() {
-  if (surface_ != nullptr && surface_->generation != shown_generation_ && elapsed_us() - shown_at_us_ >= kFrameUs)
+void WebPlatform::show_surface_if_due(std::int64_t now_us) {
+  if (surface_ != nullptr && surface_->generation != shown_generation_ && now_us - shown_at_us_ >= kFrameUs)
     show_surface(Showing::passes);
 }
 
@@ -172,16 +178,18 @@ bool WebPlatform::next_key_event(KeyEvent& event) {
 }
 
 void WebPlatform::picture_is_whole() {
-  show_surface_if_due();
+  show_surface_if_due(elapsed_us());
   give_the_page_its_turn();
 }
 
 void WebPlatform::note_empty_poll() {
-  link_.passes.fetch_add(1, std::memory_order_relaxed);
+  const std::uint64_t passes = link_.passes.fetch_add(1, std::memory_order_relaxed) + 1;
   type_keys(Moment::empty_poll);
   if (link_.page_hidden.load(std::memory_order_relaxed)) wait_while_hidden();
   pass_clock_.pace = link_.pace.load(std::memory_order_relaxed);
-  show_surface_if_due();
+  const std::int64_t now_us = elapsed_us();
+  if (const std::optional<double> rate = rate_to_tell(pass_rate_, passes, now_us)) page_pass_rate(*rate);
+  show_surface_if_due(now_us);
   if (pass_clock_.pace > 0) wait_for_next_pass();
   give_the_page_its_turn();
 }
@@ -200,6 +208,7 @@ void WebPlatform::wait_for_key_event(std::int64_t deadline_us) {
   show_surface(Showing::waiting);
   mirror_text();
   const bool until_a_key = deadline_us == kNoDeadline;
+  if (until_a_key && passes_stopped(pass_rate_)) page_pass_rate(0.0);
   link_.waiting.store(until_a_key);
   sleep_for_news(until_a_key ? kNoDeadline : deadline_us - start_local_us_);
   link_.waiting.store(false);

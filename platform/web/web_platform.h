@@ -19,6 +19,7 @@
 
 #include "platform/platform.h"
 #include "platform/shared/pace.h"
+#include "platform/shared/pass_rate.h"
 #include "platform/web/page_link.h"
 
 namespace polvane {
@@ -66,7 +67,7 @@ class WebPlatform final : public Platform {
   void wait_while_hidden();
   // Hands the surface to the page if its pixels changed; during the passes at most once a display frame.
   void show_surface(Showing showing);
-  void show_surface_if_due();
+  void show_surface_if_due(std::int64_t now_us);
   void mirror_text();
   void type_keys(Moment moment);
 
@@ -81,6 +82,7 @@ class WebPlatform final : public Platform {
   std::int64_t start_local_us_ = 0;
   double start_ms_ = 0.0;
   PassClock pass_clock_;  // on elapsed_us()
+  PassRate pass_rate_;    // on elapsed_us()
   std::string typed_keys_;
   std::size_t typed_up_to_ = 0;
   bool typing_ = false;  // from the first wait for a key on
