@@ -575,8 +575,8 @@ window.polvane = (function () {
       document.body.appendChild(script);
       return;
     }
-    // The text runs at once, before the page is first drawn, and the worker of the program's thread reads it
-    // from memory, not from the network again.
+    // The text runs as soon as it is in hand, and the worker of the program's thread reads it from memory, not
+    // from the network again.
     window.polvaneEarly.script.then((text) => {
       if (text === null) return failed();
       Module.mainScriptUrlOrBlob = new Blob([text], {type: "text/javascript"});
