@@ -7,7 +7,8 @@ Emscripten page on a thread of its own built with the same toolchain
   the canvas, Start pressed as soon as it can be; for the page on a thread of
   its own (the server's isolation headers) and on the page's thread (no
   headers, no service worker). Each round a first visit (an origin never seen),
-  the floor and the pages in turns; medians of the rounds.
+  the floor and the pages in turns, every other round the other way round;
+  medians of the rounds.
 - cold-load bytes: what the server sent until the title, raw and gzipped as a
   host would (gzip -6), and what the service worker fetched after it.
 - memory: the WebAssembly memory, and its 4 KiB pages ever written (any byte
@@ -132,8 +133,10 @@ def main():
     titles = {name: [] for name, *_ in pages}
     before = {}
     try:
-        for _ in range(rounds):
-            for name, folder, page, isolated, refused in pages:
+        for round_number in range(rounds):
+            # Every other round the other way round: a page loads beside the last one's leaving, not always
+            # the same one's.
+            for name, folder, page, isolated, refused in (pages if round_number % 2 == 0 else pages[::-1]):
                 ms, until_title = first_visit(driver, folder, page, isolated, refused)
                 titles[name].append(ms)
                 before[name] = sizes(until_title)

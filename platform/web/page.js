@@ -513,8 +513,12 @@ window.polvane = (function () {
   let code = program;
   let codeCompiled = null;  // the module's promise, begun with the script
   const kWasmType = "application/wasm";
+  // The first fetch may be the one the page's head began.
+  let earlyCode = window.polvaneEarly && window.polvaneEarly.code;
   const fetchCode = async () => {
-    const response = await fetch(`${code}.wasm`);
+    const early = earlyCode;
+    earlyCode = null;
+    const response = await (early || fetch(`${code}.wasm`));
     if (!response.ok) throw new Error(`${code}.wasm: ${response.status} ${response.statusText}`);
     return response;
   };
@@ -566,20 +570,39 @@ window.polvane = (function () {
       element("fullscreen").disabled = false;
       button.focus();
     },
+    // The worker the page's head began takes the place of the one the script has just made for its thread.
+    preInit: () => {
+      if (!window.polvaneEarly) return;
+      const pool = Module.PThread.unusedWorkers;
+      pool[0].terminate();
+      pool[0] = window.polvaneEarly.worker;
+    },
     onAbort: (what) => failLoading(`${program} stopped unexpectedly (${what}); reload the page to run it again.`),
   };
 
   // Where the page has no shared memory the program runs on the page's thread, slower and otherwise the same.
   const loadProgram = () => {
-    const threaded = window.crossOriginIsolated === true && typeof SharedArrayBuffer !== "undefined";
+    const threaded = Boolean(window.polvaneEarly);  // as the page's head found it
     if (!threaded) code = `${program}-single`;
     say("way", threaded ? "Runs on a thread of its own." : `Runs on the page's thread: ${whyNoSharedMemory()}`);
     codeCompiled = compileCode();  // while the script comes
     codeCompiled.catch(() => {});  // told when the script asks for it
     const script = document.createElement("script");
-    script.src = `${code}.js`;
-    script.onerror = () => failLoading(`${code}.js could not be loaded; reload the page to try again.`);
-    document.body.appendChild(script);
+    const failed = () => failLoading(`${code}.js could not be loaded; reload the page to try again.`);
+    script.onerror = failed;
+    if (!threaded) {
+      script.src = `${code}.js`;
+      document.body.appendChild(script);
+      return;
+    }
+    // The text runs as soon as it is in hand, and the worker of the program's thread reads it from memory, not
+    // from the network again.
+    window.polvaneEarly.script.then((text) => {
+      if (text === null) return failed();
+      Module.mainScriptUrlOrBlob = new Blob([text], {type: "text/javascript"});
+      script.textContent = text;
+      document.body.appendChild(script);
+    });
   };
 
   const setUp = () => {

@@ -46,6 +46,11 @@ void page_terminal_line(std::string_view text) {
   MAIN_THREAD_EM_ASM({ polvane.terminalLine(UTF8ToString($0, $1)); }, text.data(), static_cast<int>(text.size()));
 }
 
+// The picture the program waits at goes on the canvas at once, not at the next animation frame.
+void page_show_frame_now() {
+  MAIN_THREAD_ASYNC_EM_ASM({ Module._polvane_show_frame(); });
+}
+
 void page_screen_text(std::string_view text) {
   MAIN_THREAD_EM_ASM({ polvane.screenText(UTF8ToString($0, $1)); }, text.data(), static_cast<int>(text.size()));
 }
@@ -206,6 +211,7 @@ void WebPlatform::wait_while_hidden() {
 void WebPlatform::wait_for_key_event(std::int64_t deadline_us) {
   if (!link_.events_waiting.load()) type_keys(deadline_us == kNoDeadline ? Moment::blocked : Moment::clock);
   show_surface(Showing::waiting);
+  page_show_frame_now();
   mirror_text();
   const bool until_a_key = deadline_us == kNoDeadline;
   if (until_a_key && passes_stopped(pass_rate_)) page_pass_rate(0.0);
