@@ -612,6 +612,9 @@ window.polvane = (function () {
     } else if (window.crossOriginIsolated) {
       sessionStorage.removeItem(kReloadedForIsolation);
       loadProgram();  // at once: the page is laid out meanwhile
+      // Registered at once, as its install fetches nothing: Firefox failed a navigation away from a
+      // running page whose worker had been installed only at its title.
+      register();
     } else {
       isolate().then(loadProgram);
     }
@@ -707,8 +710,7 @@ window.polvane = (function () {
   // The program's thread shares the page's memory, which a browser allows only a page that is
   // cross-origin isolated. The server's headers make it so, or else the site's service worker,
   // which adds them: a page it did not serve is loaded once more, through it. The service
-  // worker also keeps the site for use with no network; a page the headers isolate registers
-  // it only once its title is up.
+  // worker also keeps the site for use with no network, the rest of it once the title is up.
   const kReloadedForIsolation = "polvane-reloaded-for-isolation";
   const isolate = async () => {
     if (!("serviceWorker" in navigator)) return;
