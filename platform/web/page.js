@@ -582,7 +582,8 @@ window.polvane = (function () {
 
   // Where the page has no shared memory the program runs on the page's thread, slower and otherwise the same.
   const loadProgram = () => {
-    const threaded = Boolean(window.polvaneEarly);  // as the page's head found it
+    // Shared memory decides the way; the head's early requests only speed it (a host's policy may refuse them).
+    const threaded = window.crossOriginIsolated === true && typeof SharedArrayBuffer !== "undefined";
     if (!threaded) code = `${program}-single`;
     say("way", threaded ? "Runs on a thread of its own." : `Runs on the page's thread: ${whyNoSharedMemory()}`);
     codeCompiled = compileCode();  // while the script comes
@@ -590,7 +591,7 @@ window.polvane = (function () {
     const script = document.createElement("script");
     const failed = () => failLoading(`${code}.js could not be loaded; reload the page to try again.`);
     script.onerror = failed;
-    if (!threaded) {
+    if (!window.polvaneEarly) {
       script.src = `${code}.js`;
       document.body.appendChild(script);
       return;

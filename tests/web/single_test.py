@@ -31,6 +31,9 @@ OTHER_MACHINE = ["--host-resolver-rules=MAP polvane.test 127.0.0.1",
 # how the page is had, how it is served, the browser's arguments, the host, a script that takes something
 # away, what the way's line must say, and the code it must load
 WAYS = [("isolated by the server's headers", "isolated", [], "127.0.0.1", "", ON_A_THREAD, "polvane.wasm"),
+        # the page's head asks for the code early in a script of its own, which such a policy refuses
+        ("isolated, under a policy that refuses inline scripts", "policed", [], "127.0.0.1", "", ON_A_THREAD,
+         "polvane.wasm"),
         ("without SharedArrayBuffer", "plain", [], "127.0.0.1", "delete window.SharedArrayBuffer;",
          NO_SHARED_MEMORY, "polvane-single.wasm"),
         ("without a service worker", "plain", [], "127.0.0.1", "delete Navigator.prototype.serviceWorker;",
@@ -43,6 +46,7 @@ WAYS = [("isolated by the server's headers", "isolated", [], "127.0.0.1", "", ON
          ON_THE_PAGE + "served over plain HTTP from another machine, so the browser gives it no shared memory.",
          "polvane-single.wasm")]
 SERVED = {"isolated": {"isolated": True}, "plain": {"isolated": False},
+          "policed": {"isolated": True, "policy": "script-src 'self' 'wasm-unsafe-eval'"},
           "refused": {"isolated": False, "refused": REFUSED}}
 
 

@@ -3,8 +3,9 @@
 two headers that make the pages cross-origin isolated (their shared memory
 needs it), or without them, as a host that cannot set headers does, where the
 site's own service worker adds them. A test may have some of its paths refused
-(404), as a host without the service worker's script would, and the code sent
-with another type, as a host that does not know it would.
+(404), as a host without the service worker's script would, the code sent
+with another type, as a host that does not know it would, and a content
+security policy, as a host may send.
 
     site_server.py SITE_DIR [PORT] [--plain]
 """
@@ -24,6 +25,7 @@ class SiteHandler(http.server.SimpleHTTPRequestHandler):
     isolated = True
     quiet = True
     refused = frozenset()  # paths answered 404, as "/service_worker.js"
+    policy = None  # a Content-Security-Policy to send, if any
     extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
                       ".wasm": "application/wasm", ".webmanifest": "application/manifest+json",
                       ".js": "text/javascript"}
@@ -38,6 +40,8 @@ class SiteHandler(http.server.SimpleHTTPRequestHandler):
         if self.isolated:
             for name, value in ISOLATION_HEADERS.items():
                 self.send_header(name, value)
+        if self.policy:
+            self.send_header("Content-Security-Policy", self.policy)
         # A browser asks again each visit, so an update of the site is seen at the next one.
         self.send_header("Cache-Control", "no-cache")
         super().end_headers()
@@ -47,18 +51,18 @@ class SiteHandler(http.server.SimpleHTTPRequestHandler):
             super().log_message(*arguments)
 
 
-def make_server(site, port=0, isolated=True, quiet=True, refused=(), wasm_type="application/wasm"):
+def make_server(site, port=0, isolated=True, quiet=True, refused=(), wasm_type="application/wasm", policy=None):
     """wasm_type: the type the code is sent with; a test gives another, as a host that does not know it."""
     types = {**SiteHandler.extensions_map, ".wasm": wasm_type}
     handler = functools.partial(type("Handler", (SiteHandler,), {"isolated": isolated, "quiet": quiet,
-                                                                 "refused": frozenset(refused),
+                                                                 "refused": frozenset(refused), "policy": policy,
                                                                  "extensions_map": types}),
                                 directory=site)
     return http.server.ThreadingHTTPServer(("127.0.0.1", port), handler)
 
 
-def serve_in_background(site, isolated=True, refused=(), wasm_type="application/wasm"):
-    server = make_server(site, isolated=isolated, refused=refused, wasm_type=wasm_type)
+def serve_in_background(site, isolated=True, refused=(), wasm_type="application/wasm", policy=None):
+    server = make_server(site, isolated=isolated, refused=refused, wasm_type=wasm_type, policy=policy)
     threading.Thread(target=server.serve_forever, daemon=True).start()
     return server
 
