@@ -1,6 +1,8 @@
-// The passes a second as the page shows them: counted over the last few
-// seconds, steadier than one, and told again only when they have moved by
-// more than a tenth, so that a steady rate costs the one who shows it nothing.
+// The passes a second as the page shows them: counted over the last ten
+// seconds, and told again only when they have moved by more than a tenth, so
+// that a rate that only wavers, as on a busy machine it does by a tenth from
+// one second to the next, costs the one who shows it nothing. A new pace
+// begins the count afresh, so that it is not mixed with the old one's.
 #pragma once
 
 #include <array>
@@ -10,7 +12,7 @@
 
 namespace polvane {
 
-inline constexpr int kPassRateSeconds = 3;                   // the span a rate is counted over
+inline constexpr int kPassRateSeconds = 10;                  // the span a rate is counted over
 inline constexpr double kPassRateMoves = 0.1;                // of the rate last told
 inline constexpr std::int64_t kPassRateEveryUs = 1'000'000;  // between two readings
 

@@ -191,7 +191,9 @@ void WebPlatform::note_empty_poll() {
   const std::uint64_t passes = link_.passes.fetch_add(1, std::memory_order_relaxed) + 1;
   type_keys(Moment::empty_poll);
   if (link_.page_hidden.load(std::memory_order_relaxed)) wait_while_hidden();
-  pass_clock_.pace = link_.pace.load(std::memory_order_relaxed);
+  const int pace = link_.pace.load(std::memory_order_relaxed);
+  if (pace != pass_clock_.pace) pass_rate_ = PassRate{};  // a new pace's rate, told afresh
+  pass_clock_.pace = pace;
   const std::int64_t now_us = elapsed_us();
   if (const std::optional<double> rate = rate_to_tell(pass_rate_, passes, now_us)) page_pass_rate(*rate);
   show_surface_if_due(now_us);

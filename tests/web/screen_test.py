@@ -173,5 +173,20 @@ def test_pictures_only_when_they_change(driver, session):
               passes >= 20 and abs(pictures - passes) <= 1)
 
 
-TESTS = [test_polvane, test_pictures_only_when_they_change, test_break_and_fullscreen, test_break_in_the_passes,
-         test_polvane386, test_the_largest_counts]
+
+def test_the_rate_follows_the_pace(driver, session):
+    """The passes a second shown are counted afresh at a new pace, not mixed with the old pace's: a few
+    seconds after full speed is left for 10 a second, the page shows 10, not thousands."""
+    if not run_linked(driver, session, "max", "x15<Enter>20<Enter>"):
+        return
+    check("polvane: the passes a second shown at full speed",
+          until(driver, "return document.getElementById('rate').textContent !== ''"))
+    choose_pace(driver, "10")
+    shown = until(driver, "const t = document.getElementById('rate').textContent;"
+                          "return /^(9(\\.\\d)?|10|11) passes a second$/.test(t) && t", 5)
+    check("polvane: at a pace of 10, 10 passes a second shown within 5 s", shown,
+          driver.find_element(By.ID, "rate").text)
+
+
+TESTS = [test_polvane, test_pictures_only_when_they_change, test_the_rate_follows_the_pace, test_break_and_fullscreen,
+         test_break_in_the_passes, test_polvane386, test_the_largest_counts]

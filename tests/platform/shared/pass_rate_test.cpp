@@ -1,4 +1,4 @@
-// The passes a second as the page is told them: over the last three seconds, and again only when moved.
+// The passes a second as the page is told them: over the last ten seconds, and again only when moved.
 #include "platform/shared/pass_rate.h"
 
 #include <gtest/gtest.h>
@@ -34,15 +34,28 @@ TEST(PassRate, ToldOverTheLastSecondsAndOnlyWhenMoved) {
       // 1000, then 1090 over two seconds: within a tenth of what was told.
       {"a steady rate told once", {{0, 0}, {1000, 1'000'000}, {2180, 2'000'000}}, {none, 1000.0, none}},
       {"a rate moved by more than a tenth", {{0, 0}, {1000, 1'000'000}, {2400, 2'000'000}}, {none, 1000.0, 1200.0}},
-      // Over the last three seconds: 3000 passes in the first second are out of the span by the fifth.
-      {"counted over three seconds",
-       {{0, 0}, {3000, 1'000'000}, {4000, 2'000'000}, {5000, 3'000'000}, {6000, 4'000'000}},
-       {none, 3000.0, 2000.0, 5000.0 / 3, 1000.0}},
+      // Over the last ten seconds: 1000 a second, then none. By the eleventh second a tenth of the span has
+      // none (900, moved by no more than a tenth), by the twelfth a fifth.
+      {"counted over ten seconds",
+       {{0, 0},
+        {1000, 1'000'000},
+        {2000, 2'000'000},
+        {3000, 3'000'000},
+        {4000, 4'000'000},
+        {5000, 5'000'000},
+        {6000, 6'000'000},
+        {7000, 7'000'000},
+        {8000, 8'000'000},
+        {9000, 9'000'000},
+        {10000, 10'000'000},
+        {10000, 11'000'000},
+        {10000, 12'000'000}},
+       {none, 1000.0, none, none, none, none, none, none, none, none, none, none, 800.0}},
       // Readings a second apart at the least: a pass between two does not count as one.
       {"a pass within the second", {{0, 0}, {600, 600'000}, {1500, 1'500'000}}, {none, none, 1000.0}},
-      {"the passes falling to none",
+      {"the passes falling, told as they fall",
        {{0, 0}, {1000, 1'000'000}, {1000, 2'000'000}, {1000, 3'000'000}, {1000, 4'000'000}},
-       {none, 1000.0, 500.0, 1000.0 / 3, 0.0}},
+       {none, 1000.0, 500.0, 1000.0 / 3, 250.0}},
   };
   for (const Case& c : cases) EXPECT_EQ(told_at(c.passes), c.told) << c.name;
 }
