@@ -146,9 +146,14 @@ window.polvane = (function () {
   };
 
   // The passes a second as the program counts them, told only when they moved (pass_rate.h); 0: none.
-  const rateWords = new Intl.NumberFormat("en", {maximumSignificantDigits: 2});
+  // Two figures, the thousands grouped: "310,000", "9.5". Not Intl, whose first use costs a page in a new
+  // process some 15 ms before its title.
+  const rateWords = (rate) => {
+    const [whole, fraction] = String(Number(rate.toPrecision(2))).split(".");
+    return whole.replace(/\B(?=(\d{3})+$)/g, ",") + (fraction ? `.${fraction}` : "");
+  };
   page.passRate = (passes_a_second) => {
-    say("rate", passes_a_second > 0 ? `${rateWords.format(passes_a_second)} passes a second` : "");
+    say("rate", passes_a_second > 0 ? `${rateWords(passes_a_second)} passes a second` : "");
   };
 
   page.terminalLine = (text) => {
@@ -324,7 +329,8 @@ window.polvane = (function () {
     else press(key);
   };
 
-  const showTouchKeys = () => {
+  // Which on-screen keys show, for the mode and for what the keys are for now.
+  const markTouchKeys = () => {
     const keys = element("touch-keys");
     keys.hidden = !touchMode;
     element("stage").classList.toggle("touch", touchMode);
@@ -337,6 +343,9 @@ window.polvane = (function () {
       const forLine = page.expecting === "typed_line";
       button.hidden = !page.running || !(always || (key === "Next" ? !forLine : forLine));
     }
+  };
+  const showTouchKeys = () => {
+    markTouchKeys();
     fit();
   };
 
@@ -629,7 +638,7 @@ window.polvane = (function () {
     const kept = keptPixels();
     if (kept === "whole" || kept === "fill") chosenPixels = kept;
     touchMode = matchMedia("(pointer: coarse)").matches || navigator.maxTouchPoints > 0;
-    showTouchKeys();
+    markTouchKeys();  // and the stage's observer fits the picture once the page is laid out, not at once
     const standalone = matchMedia("(display-mode: standalone)").matches || navigator.standalone === true;
     element("fullscreen").hidden = !fullscreenAllowed();
     element("fullscreen-how").hidden = fullscreenAllowed() || standalone;

@@ -1,6 +1,7 @@
 """Both programs' screens, tone and status in the page, as the recorder has
 them: the canvas read back and compared pixel for pixel with the recorder's
 pictures of the same screens, the tone measured as tone.py hears it."""
+import re
 import time
 import urllib.parse
 
@@ -179,8 +180,11 @@ def test_the_rate_follows_the_pace(driver, session):
     seconds after full speed is left for 10 a second, the page shows 10, not thousands."""
     if not run_linked(driver, session, "max", "x15<Enter>20<Enter>"):
         return
-    check("polvane: the passes a second shown at full speed",
-          until(driver, "return document.getElementById('rate').textContent !== ''"))
+    full = until(driver, "return document.getElementById('rate').textContent")
+    figures = re.fullmatch(r"([1-9]\d{0,2}(?:,\d{3})*(?:\.\d)?) passes a second", full or "")
+    # Two figures, the thousands grouped: 310,000 or 9.5, never 312,958 or 310000.
+    two = figures and re.fullmatch(r"[1-9](\d0*|\.\d)?", figures[1].replace(",", ""))
+    check(f"polvane: the passes a second shown at full speed, in two figures ({full!r})", two)
     choose_pace(driver, "10")
     shown = until(driver, "const t = document.getElementById('rate').textContent;"
                           "return /^(9(\\.\\d)?|10|11) passes a second$/.test(t) && t", 5)
