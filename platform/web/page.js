@@ -600,19 +600,16 @@ window.polvane = (function () {
     const script = document.createElement("script");
     const failed = () => failLoading(`${code}.js could not be loaded; reload the page to try again.`);
     script.onerror = failed;
-    if (!window.polvaneEarly) {
-      script.src = `${code}.js`;
-      document.body.appendChild(script);
-      return;
+    script.src = `${code}.js`;
+    document.body.appendChild(script);
+    // The worker of the program's thread reads the script from memory where the head's copy is in hand by
+    // the time the worker starts, else from the network again. The page runs its own request's, sooner: a
+    // script is run as it comes, where a fetch's text waits behind the page's first layout.
+    if (window.polvaneEarly) {
+      window.polvaneEarly.script.then((text) => {
+        if (text !== null) Module.mainScriptUrlOrBlob = new Blob([text], {type: "text/javascript"});
+      });
     }
-    // The text runs as soon as it is in hand, and the worker of the program's thread reads it from memory, not
-    // from the network again.
-    window.polvaneEarly.script.then((text) => {
-      if (text === null) return failed();
-      Module.mainScriptUrlOrBlob = new Blob([text], {type: "text/javascript"});
-      script.textContent = text;
-      document.body.appendChild(script);
-    });
   };
 
   const setUp = () => {
