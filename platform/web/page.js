@@ -563,10 +563,22 @@ window.polvane = (function () {
     const module = await codeCompiled;
     return {instance: await WebAssembly.instantiate(module, imports), module};
   };
+  // The run's thread has its worker from the page: the one the head began, else one begun now, given the code
+  // as soon as the page has it. The script makes none of its own, which would only be thrown away.
+  const readyTheThread = () => {
+    const threads = Module.PThread;
+    if (!threads) return;  // on the page's thread
+    const worker = window.polvaneEarly ? window.polvaneEarly.worker : new Worker(`${code}.worker.js`);
+    threads.unusedWorkers.push(worker);
+    threads.loadWasmModuleToWorker(worker, () => {});
+  };
 
   window.Module = {
     instantiateWasm: (imports, done) => {
-      loadCode(imports).then((result) => done(result.instance, result.module))
+      loadCode(imports).then((result) => {
+        done(result.instance, result.module);
+        readyTheThread();
+      })
         .catch((error) => failLoading(`${program} could not be loaded (${error.message}); reload the page to try again.`));
       return {};
     },
@@ -578,13 +590,6 @@ window.polvane = (function () {
       button.disabled = false;
       element("fullscreen").disabled = false;
       button.focus();
-    },
-    // The worker the page's head began takes the place of the one the script has just made for its thread.
-    preInit: () => {
-      if (!window.polvaneEarly) return;
-      const pool = Module.PThread.unusedWorkers;
-      pool[0].terminate();
-      pool[0] = window.polvaneEarly.worker;
     },
     onAbort: (what) => failLoading(`${program} stopped unexpectedly (${what}); reload the page to run it again.`),
   };
