@@ -563,26 +563,36 @@ window.polvane = (function () {
     const module = await codeCompiled;
     return {instance: await WebAssembly.instantiate(module, imports), module};
   };
-  // The run's thread has its worker from the page: the one the head began, else one begun now, given the code
-  // as soon as the page has it. The script makes none of its own, which would only be thrown away.
+  // The run's thread has its worker from the page: the one the head began, else one begun now. The script
+  // makes none of its own, which would only be thrown away. The worker is given the code once the page has
+  // it and the head's copy of the script, which the worker then reads from memory, not from the network
+  // again. A worker takes its messages in turn and has the code once it has taken it, so a run is sent to it
+  // at once, not once it has said so through this thread, which is busy laying the page out as it starts.
   const readyTheThread = () => {
     const threads = Module.PThread;
     if (!threads) return;  // on the page's thread
-    const worker = window.polvaneEarly ? window.polvaneEarly.worker : new Worker(`${code}.worker.js`);
+    const early = window.polvaneEarly;
+    const worker = early ? early.worker : new Worker(`${code}.worker.js`);
     threads.unusedWorkers.push(worker);
-    threads.loadWasmModuleToWorker(worker, () => {});
+    Promise.resolve(early && early.script).then((text) => {
+      if (text) Module.mainScriptUrlOrBlob = new Blob([text], {type: "text/javascript"});
+      threads.loadWasmModuleToWorker(worker, () => {});
+      worker.loaded = true;
+      if (worker.runPthread) {
+        worker.runPthread();
+        delete worker.runPthread;
+      }
+    });
   };
 
   window.Module = {
     instantiateWasm: (imports, done) => {
-      loadCode(imports).then((result) => {
-        done(result.instance, result.module);
-        readyTheThread();
-      })
+      loadCode(imports).then((result) => done(result.instance, result.module))
         .catch((error) => failLoading(`${program} could not be loaded (${error.message}); reload the page to try again.`));
       return {};
     },
     onRuntimeInitialized: () => {
+      readyTheThread();  // first: what follows lays the page out again
       readLink();
       say("loading", `Ready: press Start.`);
       setTimeout(keepTheRest, kRestUnstarted_ms);
@@ -605,16 +615,10 @@ window.polvane = (function () {
     const script = document.createElement("script");
     const failed = () => failLoading(`${code}.js could not be loaded; reload the page to try again.`);
     script.onerror = failed;
+    // The page runs its own request's, not the head's copy: a script is run as it comes, where a fetch's text
+    // waits behind the page's first layout.
     script.src = `${code}.js`;
     document.body.appendChild(script);
-    // The worker of the program's thread reads the script from memory where the head's copy is in hand by
-    // the time the worker starts, else from the network again. The page runs its own request's, sooner: a
-    // script is run as it comes, where a fetch's text waits behind the page's first layout.
-    if (window.polvaneEarly) {
-      window.polvaneEarly.script.then((text) => {
-        if (text !== null) Module.mainScriptUrlOrBlob = new Blob([text], {type: "text/javascript"});
-      });
-    }
   };
 
   const setUp = () => {

@@ -103,21 +103,28 @@ void WebPlatform::type_keys(Moment moment) {
 }
 
 void WebPlatform::show_surface(Showing showing) {
-  if (surface_ == nullptr || surface_->generation == shown_generation_) return;
-  // A settled polyline is erased and drawn again to the same pixels, pass after pass: the page is handed
-  // only a picture that differs. The program alone writes the link's picture, so it reads it unlocked.
-  if (!handed_over_ || surface_->pixels != link_.frame.pixels) {
-    {
-      const std::lock_guard<std::mutex> hold(link_.lock);
-      link_.frame.pixels = surface_->pixels;
-      ++link_.frame_number;
+  if (surface_ != nullptr && surface_->generation != shown_generation_) {
+    // A settled polyline is erased and drawn again to the same pixels, pass after pass: the page is handed
+    // only a picture that differs. The program alone writes the link's picture, so it reads it unlocked.
+    if (!handed_over_ || surface_->pixels != link_.frame.pixels) {
+      {
+        const std::lock_guard<std::mutex> hold(link_.lock);
+        link_.frame.pixels = surface_->pixels;
+        ++link_.frame_number;
+      }
+      handed_over_ = true;
+      if (showing == Showing::passes) page_picture_waits();
     }
-    handed_over_ = true;
-    page_picture_waits();
+    shown_generation_ = surface_->generation;
+    shown_at_us_ = elapsed_us();
+    if (showing == Showing::passes && shown_at_us_ - mirrored_at_us_ >= kMirrorEveryUs) mirror_text();
   }
-  shown_generation_ = surface_->generation;
-  shown_at_us_ = elapsed_us();
-  if (showing == Showing::waiting || shown_at_us_ - mirrored_at_us_ >= kMirrorEveryUs) mirror_text();
+  // The picture the program waits at goes on the canvas at once, not at the next animation frame, and
+  // before its text is read out, which waits for the page.
+  if (showing == Showing::waiting) {
+    page_show_frame_now();
+    mirror_text();
+  }
 }
 
 void WebPlatform::show_surface_if_due(std::int64_t now_us) {
@@ -162,7 +169,6 @@ bool WebPlatform::open_screen(const Surface& surface, std::string&) {
 
 void WebPlatform::close_screen() {
   show_surface(Showing::waiting);
-  mirror_text();
   surface_ = nullptr;
 }
 
@@ -213,8 +219,6 @@ void WebPlatform::wait_while_hidden() {
 void WebPlatform::wait_for_key_event(std::int64_t deadline_us) {
   if (!link_.events_waiting.load()) type_keys(deadline_us == kNoDeadline ? Moment::blocked : Moment::clock);
   show_surface(Showing::waiting);
-  page_show_frame_now();
-  mirror_text();
   const bool until_a_key = deadline_us == kNoDeadline;
   if (until_a_key && passes_stopped(pass_rate_)) page_pass_rate(0.0);
   link_.waiting.store(until_a_key);

@@ -65,7 +65,8 @@ class WebPlatform final : public Platform {
   bool sleep_for_news(std::int64_t deadline_us, bool until_shown = false);
   void wait_for_next_pass();
   void wait_while_hidden();
-  // Hands the surface to the page if its pixels changed; during the passes at most once a display frame.
+  // Hands the surface to the page if its pixels changed: during the passes at most once a display frame,
+  // for a wait at once, its text told then too.
   void show_surface(Showing showing);
   void show_surface_if_due(std::int64_t now_us);
   void mirror_text();
