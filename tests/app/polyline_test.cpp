@@ -161,6 +161,11 @@ TEST(Pause, EndsAtTheFirstReadTwoTicksOn) {
       // while the keys are looked at: the next read is at 109 890. polvane's
       // clock then shows just the 0.1 s it waits for.
       {"from midnight", kDayUs - 1, 109'890},
+      // Across midnight: from tick 1 573 039, which began 57 071 us before it, through the day's short
+      // last tick and tick 0 to tick 1, 54 926 us after midnight. The clock then reads 0.05 s (polvane)
+      // or 0.0549 s, and the pause has waited as long only as the day's end is counted in: 0.11 s on
+      // either clock. That read falls while the keys are looked at; the next is at 84 930.
+      {"across midnight", kDayUs - 30'000, 84'930},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
