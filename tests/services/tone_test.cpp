@@ -1,4 +1,4 @@
-// The title note as this program's player sounds it, and the strings it refuses.
+// The title note as this program's player sounds it, the strings it refuses, and the refusal beep.
 #include "services/tone.h"
 
 #include <gtest/gtest.h>
@@ -50,6 +50,40 @@ TEST(Tone, OtherNoteStringsAreRefused) {
   };
   const int status = test.exit_status_of([&] { play_notes(*test.machine, "o4l24dd"); });
   EXPECT_EQ(status, 5);
+}
+
+// A beep sounds an eighth of a second: what plays already ends when the longer of the two does, never
+// sooner, so a wait for the sound to finish waits for both.
+TEST(Tone, ABeepNeverShortensWhatPlays) {
+  struct Case {
+    const char* name;
+    std::int64_t playing_us;  // what still plays when the beep comes, 0: nothing
+    bool beep_ends_it;
+  };
+  const Case cases[] = {
+      {"nothing playing", 0, true},
+      {"a shorter sound playing", 50'000, true},
+      {"a longer sound playing", 1'000'000, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::TestMachine test;
+    test.open();
+    const std::int64_t playing_end_us = test.platform.clock_us() + c.playing_us;
+    test.machine->tone.sound_end_us = c.playing_us > 0 ? playing_end_us : 0;
+    const std::int64_t before_us = test.platform.clock_us();
+    beep(*test.machine);
+    const std::int64_t after_us = test.platform.clock_us();
+    ASSERT_EQ(test.platform.notes().size(), 1u);
+    EXPECT_EQ(test.platform.notes().front().tone_us, 125'000.0);
+    const std::int64_t end_us = test.machine->tone.sound_end_us;
+    if (c.beep_ends_it) {
+      EXPECT_GE(end_us, before_us + 125'000);
+      EXPECT_LE(end_us, after_us + 125'000);
+    } else {
+      EXPECT_EQ(end_us, playing_end_us);
+    }
+  }
 }
 
 }  // namespace
