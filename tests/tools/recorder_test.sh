@@ -278,6 +278,25 @@ for signal in TERM INT HUP; do
   grep -q "polvane-headless: stopped by signal $signal" "$work/signalled.err" || fail "$signal: not told"
 done
 
+# A signal ignored when the recorder starts, as under nohup, stays ignored: a hang-up and then a
+# terminate, sent once its outputs are open (its signals caught by then), end the run by the terminate.
+rm -rf "$work/nohup"
+status=0
+(trap '' HUP && exec "$bin/polvane-headless" --program polvane --script "$work/forever.script" \
+  --out "$work/nohup" --limit 31000000 2>"$work/nohup.err") &
+pid=$!
+deadline=$((SECONDS + 20))
+until compgen -G "$work/nohup/.events.log.part-*" >/dev/null; do
+  [ "$SECONDS" -lt "$deadline" ] || { kill -KILL "$pid"; fail "nohup: the run never began"; }
+  sleep 0.05
+done
+kill -HUP "$pid"
+kill -TERM "$pid"
+wait "$pid" || status=$?
+[ "$status" -eq 143 ] || fail "nohup: status $status, not ended by the terminate"
+[ "$(tail -n 1 "$work/nohup/events.log" | cut -d' ' -f2-)" = "exit signal TERM" ] \
+  || fail "nohup: the log ends $(tail -n 1 "$work/nohup/events.log")"
+
 # --pace P: each pass takes 1/P s of virtual time, the first of a count too, so 100 passes take
 # 1 s more at 50 a second than at 100; without it the run is as it always was.
 printf 'wait\nkeys x\nwait\nkeys 5<Enter>5<Enter>\npasses 100\nkeys <Space>\n' > "$work/pace.script"
