@@ -25,9 +25,17 @@ TEST(ScreenText, ReadsGlyphsBlanksAndMixedCells) {
   paint(3, 1, 11);   // a smiling face
   paint(4, 219, 2);  // a full block
   paint(5, 'x', 4);
-  surface.pixels[5 * 8] = 9;  // a second colour in that cell
+  surface.pixels[5 * 8] = 9;  // a second colour in that cell, off the glyph
+  // A glyph's own shape in two colours: one of its ink pixels another colour.
+  paint(6, 'x', 4);
+  const auto& glyph = kFont8x16[static_cast<std::size_t>('x')];
+  const auto ink_row = static_cast<std::size_t>(
+      std::find_if(glyph.begin(), glyph.end(), [](auto bits) { return bits != 0; }) - glyph.begin());
+  int ink_x = 0;
+  while ((glyph[ink_row] & (0x80 >> ink_x)) == 0) ++ink_x;
+  surface.pixels[ink_row * 640 + 6 * 8 + static_cast<std::size_t>(ink_x)] = 9;
   const std::string text = screen_text(surface);
-  EXPECT_EQ(text.substr(0, text.find('\n')), "Hi \u263A\u2588\uFFFD");
+  EXPECT_EQ(text.substr(0, text.find('\n')), "Hi \u263A\u2588\uFFFD\uFFFD");
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 30);
 }
 
