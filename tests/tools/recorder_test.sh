@@ -308,6 +308,17 @@ done
 end_of() { tail -n 1 "$work/pace-$1/events.log" | cut -d' ' -f1 | tr -d .; }
 [ $(( 10#$(end_of 50) - 10#$(end_of 100) )) -eq 1000000 ] || fail "--pace: $(end_of 50) at 50/s, $(end_of 100) at 100/s"
 cmp -s "$work/pace-max/events.log" "$work/pace-none/events.log" || fail "--pace max changed the run"
+# A paced run stops at its limit, not at the pass due after it: at a pass a second, a limit of
+# 10.5 s ends it there, a few checks of the keys after, with the limit's status 3.
+status=0
+"$bin/polvane-headless" --program polvane --script "$work/pace.script" --out "$work/pace-limit" --pace 1 \
+  --limit 10.5 2>"$work/pace-limit.err" || status=$?
+[ "$status" -eq 3 ] || fail "--pace 1 --limit 10.5: status $status"
+[ "$(tail -n 1 "$work/pace-limit/events.log" | cut -d' ' -f2-)" = "exit limit-reached" ] \
+  || fail "--pace 1 --limit 10.5: the log ends $(tail -n 1 "$work/pace-limit/events.log")"
+ended_us=$(( 10#$(end_of limit) ))
+[ "$ended_us" -ge 10500000 ] && [ "$ended_us" -lt 10501000 ] \
+  || fail "--pace 1 --limit 10.5: ended at $ended_us us, not at the limit"
 # Three passes at one a second take three seconds: the run ends three seconds, less the few
 # milliseconds of the passes at full speed, after the same run at full speed.
 printf 'wait
