@@ -319,6 +319,14 @@ status=0
 ended_us=$(( 10#$(end_of limit) ))
 [ "$ended_us" -ge 10500000 ] && [ "$ended_us" -lt 10501000 ] \
   || fail "--pace 1 --limit 10.5: ended at $ended_us us, not at the limit"
+# A paced run's movie keeps the run's time in the passes too: at 10 a second, a frame of 10 cs for
+# each of the 30 passes of 165 points (each moves the line), where passes at full speed are frames
+# of 1/25 s.
+printf 'wait\nkeys x\nwait\nkeys 150<Enter>150<Enter>\npasses 30\nkeys <Space>\n' > "$work/paced-movie.script"
+"$bin/polvane-headless" --program polvane --script "$work/paced-movie.script" --out "$work/paced-movie" --pace 10 \
+  --movie "$work/paced-movie/run.gif" || fail "a paced movie: status $?"
+tenths=$(identify -format '%T\n' "$work/paced-movie/run.gif" | grep -cx 10 || true)
+[ "$tenths" -ge 29 ] || fail "a paced movie: $tenths frames of 10 cs, not one for each pass"
 # Three passes at one a second take three seconds: the run ends three seconds, less the few
 # milliseconds of the passes at full speed, after the same run at full speed.
 printf 'wait
