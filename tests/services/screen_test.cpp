@@ -414,6 +414,62 @@ TEST(Clipping, SegmentsAcrossTheScreenAreCutWhereTheyCrossItsEdges) {
   }
 }
 
+// polvane's crossing of an edge, for one end off the screen, as its rule reads in exact terms: of the
+// run V over D, the whole steps q·j, then the rest r·j/D rounded to the nearest integer, halves away
+// from zero. Over every small segment across each edge, crossings on halves among them.
+std::int64_t rounded_half_away_from_zero(std::int64_t numerator, std::int64_t denominator) {
+  if (denominator < 0) {
+    numerator = -numerator;
+    denominator = -denominator;
+  }
+  const std::int64_t magnitude = (2 * std::abs(numerator) + denominator) / (2 * denominator);
+  return numerator < 0 ? -magnitude : magnitude;
+}
+
+int exact_crossing(int u0, int v0, int u1, int v1, int b) {
+  const std::int64_t d = u1 - u0, v = v1 - v0, j = b - u0;
+  const std::int64_t q = v / d;  // truncated, so the rest r has the sign of v
+  const std::int64_t r = v - q * d;
+  return static_cast<int>(v0 + q * j + rounded_half_away_from_zero(r * j, d));
+}
+
+TEST(Clipping, AnEndOffTheScreenIsMovedToTheCrossingRoundedAsThisProgramRounds) {
+  if (!is_polvane()) GTEST_SKIP() << "polvane386 crosses in single precision";
+  struct Edge {
+    const char* name;
+    bool along_x;  // the edge is a column: u is x
+    int b;         // the edge's u
+    int outward;   // the sign of u beyond it
+  };
+  const Edge edges[] = {
+      {"left", true, 0, -1}, {"right", true, 639, 1}, {"top", false, 0, -1}, {"bottom", false, 479, 1}};
+  int halves = 0;
+  for (const Edge& edge : edges) {
+    for (int beyond = 1; beyond <= 4; ++beyond) {
+      for (int inside = 0; inside <= 8; ++inside) {
+        for (int v0 = 200; v0 <= 212; ++v0) {
+          for (int v1 = 200; v1 <= 212; ++v1) {
+            const int u0 = edge.b + edge.outward * beyond, u1 = edge.b - edge.outward * inside;
+            const int twice_run = 2 * (v1 - v0) * (edge.b - u0);  // twice the crossing's v - v0, times D
+            if (twice_run % (u1 - u0) == 0 && (twice_run / (u1 - u0)) % 2 != 0) ++halves;
+            const int v = exact_crossing(u0, v0, u1, v1, edge.b);
+            const Ends cut = edge.along_x ? Ends{edge.b, v, u1, v1} : Ends{v, edge.b, v1, u1};
+            for (const bool off_first : {true, false}) {
+              Ends e = edge.along_x ? Ends{u0, v0, u1, v1} : Ends{v0, u0, v1, u1};
+              if (!off_first) e = reversed(e);
+              SCOPED_TRACE(std::string(edge.name) + ": " + std::to_string(e[0]) + "," + std::to_string(e[1]) + " - " +
+                           std::to_string(e[2]) + "," + std::to_string(e[3]));
+              ASSERT_TRUE(clip_segment(e[0], e[1], e[2], e[3]));
+              ASSERT_EQ(e, off_first ? cut : reversed(cut));
+            }
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GT(halves, 0) << "no crossing fell on a half";
+}
+
 // Both ends off the screen on sides that share no edge, the line passing a
 // corner on the outside, at least 7 pixels off it; or both beyond one edge.
 TEST(Clipping, SegmentsPassingTheScreenByAreDropped) {
