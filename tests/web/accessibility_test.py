@@ -100,6 +100,24 @@ def test_header_heard_as_printed(driver, session):
           f"heard {sorted(heard)}")
 
 
+LABEL_KEYS = "x<Ctrl+T>"  # at the first prompt, polvane's line editor shows its key labels on the last row
+
+
+def test_last_row_heard(driver, session):
+    """The screen's last row is heard too: polvane's key labels, shown there by Ctrl+T at a prompt."""
+    run = record(session.bin_dir, session.work, "polvane", "labels", ["wait", f"keys {LABEL_KEYS}", "wait",
+                                                                       "snap labels"])
+    last = run.rows("labels")[29]
+    labels = words("".join(c if " " <= c <= "~" else " " for c in last))
+    if not check("screen reader: in the recorder's run the key labels fill the last row",
+                 labels == "1 2 3 4 5 6 7 8 9 10", last):
+        return
+    if not open_page(driver, session.base, "polvane", "?mute&keys=" + urllib.parse.quote(LABEL_KEYS, safe="")):
+        return
+    driver.find_element(By.ID, "start").click()
+    hears(driver, "the key labels on the screen's last row", [labels])
+
+
 def test_polvane386_spoken(driver, session):
     run = record(session.bin_dir, session.work, "polvane386", "overflow", [
         "wait", "keys x", "wait", "keys 29790<Enter>29790<Enter>"])
@@ -163,5 +181,5 @@ def test_axe(driver, session):
         walk(driver, session.base, program, audit)
 
 
-TESTS = [test_polvane_spoken, test_header_heard_as_printed, test_polvane386_spoken, test_pages_titled, test_axe_in_both_themes,
-         test_axe]
+TESTS = [test_polvane_spoken, test_header_heard_as_printed, test_last_row_heard, test_polvane386_spoken,
+         test_pages_titled, test_axe_in_both_themes, test_axe]
