@@ -17,9 +17,12 @@ namespace polvane {
 
 inline constexpr int kSurfaceWidth = 640;
 inline constexpr int kSurfaceHeight = 480;
-// The text console's cells on that screen.
+// The text console's cells on that screen, each a glyph of the PC's font.
 inline constexpr int kTextColumns = 80;
 inline constexpr int kTextRows = 30;
+inline constexpr int kCellWidth = 8;
+inline constexpr int kCellHeight = 16;
+static_assert(kTextColumns * kCellWidth == kSurfaceWidth && kTextRows * kCellHeight == kSurfaceHeight);
 
 // The 640 x 480 screen as colour indices 0..15, one byte a pixel, row by row.
 // Owned by the program; a backend only reads it while its screen is open.

@@ -13,11 +13,6 @@
 
 namespace polvane {
 
-// The cells are kTextColumns x kTextRows, as the interface records their text.
-inline constexpr int kCellWidth = 8;
-inline constexpr int kCellHeight = 16;
-static_assert(kTextColumns * kCellWidth == kSurfaceWidth && kTextRows * kCellHeight == kSurfaceHeight);
-
 // Enters the screen: all pixels 0, nothing printed, foreground 15, cursor at
 // row 1, column 1.
 // Error stop 5 when the host has no such screen.
@@ -66,5 +61,7 @@ void end_line(Machine& machine);
 void paint_cell(Screen& screen, int row, int column, std::uint8_t character, std::uint8_t colour);
 void xor_cell_rows(Screen& screen, int row, int column, int first_pixel_row, int last_pixel_row, std::uint8_t colour);
 void scroll_text_window(Screen& screen);
+// The cursor to the start of the next row, scrolling at the window's bottom.
+void start_next_row(Machine& machine);
 
 }  // namespace polvane

@@ -37,10 +37,10 @@ void append_utf8(std::string& out, char32_t c) {
 char32_t cell_character(const Surface& surface, int row, int column) {
   Glyph8x16 pattern{};
   std::uint8_t ink = 0;
-  for (int y = 0; y < 16; ++y) {
-    for (int x = 0; x < 8; ++x) {
+  for (int y = 0; y < kCellHeight; ++y) {
+    for (int x = 0; x < kCellWidth; ++x) {
       const std::uint8_t colour =
-          surface.pixels[static_cast<std::size_t>((row * 16 + y) * kSurfaceWidth + column * 8 + x)];
+          surface.pixels[static_cast<std::size_t>((row * kCellHeight + y) * kSurfaceWidth + column * kCellWidth + x)];
       if (colour == 0) continue;
       if (ink != 0 && colour != ink) return kReplacement;
       ink = colour;

@@ -28,7 +28,6 @@ window.polvane = (function () {
     get waiting() { return page.running && Module._polvane_waiting() === 1; },
   };
   const element = (id) => document.getElementById(id);
-  const kTextRows = 30;  // the screen's rows of text, as the screen reader has them
   let screen = null;
   let context2d = null;
   let voice = null;
@@ -192,8 +191,10 @@ window.polvane = (function () {
   // cursor's block and the line's pixels, read as other characters, are not.
   page.screenText = (text) => {
     const mirror = element("mirror");
-    const rows = text.split("\n").slice(0, kTextRows).map((row) => row.replace(/[^\x20-\x7e]/g, " ").trimEnd());
+    // As many rows as the program's screen has, each line ended by a newline.
+    const rows = text.replace(/\n$/, "").split("\n").map((row) => row.replace(/[^\x20-\x7e]/g, " ").trimEnd());
     rows.forEach((row, i) => {
+      if (!mirror.children[i]) mirror.appendChild(document.createElement("div"));
       if (page.text[i] !== row) mirror.children[i].textContent = row;
     });
     page.text = rows;
@@ -393,7 +394,7 @@ window.polvane = (function () {
   // Over the row being typed in, so that a browser that brings the field into view brings the prompt.
   const placeTextInput = () => {
     const input = element("text-input");
-    const rowHeight = parseFloat(screen.style.height) / kTextRows || 0;
+    const rowHeight = parseFloat(screen.style.height) / Math.max(1, page.text.length) || 0;
     input.style.left = screen.style.left;
     input.style.top = (parseFloat(screen.style.top) || 0) + promptRow() * rowHeight + "px";
   };
@@ -404,7 +405,7 @@ window.polvane = (function () {
     const view = window.visualViewport;
     if (!view || document.activeElement !== element("text-input")) return;
     const picture = screen.getBoundingClientRect();
-    const rowHeight = picture.height / kTextRows;
+    const rowHeight = picture.height / Math.max(1, page.text.length);
     const rowTop = picture.top + promptRow() * rowHeight, rowBottom = rowTop + rowHeight;
     const top = view.offsetTop, bottom = view.offsetTop + view.height;
     let by = 0;
@@ -638,8 +639,6 @@ window.polvane = (function () {
     context2d = screen.getContext("2d");
     context2d.fillStyle = "#000";
     context2d.fillRect(0, 0, screen.width, screen.height);
-    const mirror = element("mirror");
-    for (let row = 0; row < kTextRows; row++) mirror.appendChild(document.createElement("div"));
 
     const kept = keptPixels();
     if (kept === "whole" || kept === "fill") chosenPixels = kept;

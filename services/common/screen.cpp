@@ -152,6 +152,15 @@ void xor_cell_rows(Screen& screen, int row, int column, int first_pixel_row, int
   mark_changed(screen.surface);
 }
 
+void start_next_row(Machine& machine) {
+  Console& console = machine.screen.console;
+  console.column = 1;
+  if (console.row < text_window_bottom())
+    ++console.row;
+  else
+    scroll_text_window(machine.screen);
+}
+
 void scroll_text_window(Screen& screen) {
   Surface& surface = screen.surface;
   const int bottom = text_window_bottom();

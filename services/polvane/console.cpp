@@ -13,13 +13,6 @@ void put_character(Machine& machine, std::uint8_t character) {
   ++console.column;
 }
 
-void end_line(Machine& machine) {
-  Console& console = machine.screen.console;
-  console.column = 1;
-  if (console.row < text_window_bottom())
-    ++console.row;
-  else
-    scroll_text_window(machine.screen);
-}
+void end_line(Machine& machine) { start_next_row(machine); }
 
 }  // namespace polvane

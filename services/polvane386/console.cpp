@@ -30,12 +30,7 @@ void put_character(Machine& machine, std::uint8_t character) {
 
 void end_line(Machine& machine) {
   take_pending_scroll(machine);
-  Console& console = machine.screen.console;
-  console.column = 1;
-  if (console.row < text_window_bottom())
-    ++console.row;
-  else
-    scroll_text_window(machine.screen);
+  start_next_row(machine);
 }
 
 }  // namespace polvane
