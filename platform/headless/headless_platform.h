@@ -36,9 +36,7 @@ class HeadlessPlatform final : public Platform {
   static constexpr std::int64_t kEventCheckCostUs = 64;
   static constexpr std::int64_t kPollCostUs = 1;
 
-  static constexpr std::int64_t kNoonUs = kTypedRunStartUs;  // where the clock starts unless told
-
-  explicit HeadlessPlatform(std::int64_t start_us = kNoonUs);
+  explicit HeadlessPlatform(std::int64_t start_us = kTypedRunStartUs);
 
   // Configuration and input, for the driver.
   void refuse_screen(std::string reason) { refuse_screen_reason_ = std::move(reason); }

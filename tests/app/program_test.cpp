@@ -145,7 +145,7 @@ TEST(CountLoop, SameScriptSameRun) {
   EXPECT_EQ(first.events, second.events);
   EXPECT_EQ(snapshot(first, "p").pixels, snapshot(second, "p").pixels);
   // The seed is the time of day, so another start time draws another polyline.
-  const Recording later = run_script(script, kDefaultStartUs + 3'600'000'000);
+  const Recording later = run_script(script, kTypedRunStartUs + 3'600'000'000);
   EXPECT_NE(snapshot(first, "p").pixels, snapshot(later, "p").pixels);
 }
 

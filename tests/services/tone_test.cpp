@@ -16,7 +16,7 @@ constexpr double kPlayerTickUs = 2048.0 / 1193180.0 * 1e6;
 TEST(Tone, TitleNoteHasThisProgramsPitchLengthAndReturn) {
   testing::TestMachine test;
   test.open();
-  test.platform.advance_to(kDefaultStartUs + 20'000);  // inside a system tick
+  test.platform.advance_to(kTypedRunStartUs + 20'000);  // inside a system tick
   const std::int64_t called_us = test.platform.clock_us();
   play_notes(*test.machine, "o4l24d");
   ASSERT_EQ(test.platform.notes().size(), 1u);

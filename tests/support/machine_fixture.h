@@ -34,7 +34,7 @@ int lit_pixels(const Surface& surface);
 bool pixel_lit(const Surface& surface, int x, int y);
 
 // Runs this build's program with a script given line by line.
-Recording run_script(const std::vector<std::string>& lines, std::int64_t start_us = kDefaultStartUs);
+Recording run_script(const std::vector<std::string>& lines, std::int64_t start_us = kTypedRunStartUs);
 // The snapshot of that name in a recording; fails the test if there is none.
 const Surface& snapshot(const Recording& recording, const std::string& name);
 

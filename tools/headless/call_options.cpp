@@ -40,4 +40,6 @@ std::string printable(std::string_view text) {
   return shown;
 }
 
+std::string movie_fps_range_text() { return std::to_string(kFewestMovieFps) + " to " + std::to_string(kMostMovieFps); }
+
 }  // namespace polvane

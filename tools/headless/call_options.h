@@ -4,10 +4,21 @@
 // of either may show of what the call or the script hold.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace polvane {
+
+// What a run gets when the call does not say, as the help tells it.
+inline constexpr std::int64_t kDefaultLimitUs = 3'600'000'000;  // one virtual hour
+// A GIF counts its delays in hundredths of a second.
+inline constexpr int kFewestMovieFps = 1;
+inline constexpr int kMostMovieFps = 100;
+inline constexpr int kDefaultMovieFps = 25;
+// A frame a pass: a polyline of 10 or 20 points straightens within about two
+// to five seconds of movie.
+inline constexpr std::int64_t kDefaultMoviePasses = 1;
 
 enum class CallOption { program, time, script, keys, out, limit, pace, movie, movie_fps, movie_passes };
 
@@ -43,5 +54,8 @@ CallWord read_call_word(int argc, const char* const* argv, int& at);
 // `text` as it may be shown on a terminal: controls and bytes outside
 // printable ASCII become \xNN escapes.
 std::string printable(std::string_view text);
+
+// "1 to 100": the frames a second a movie may take.
+std::string movie_fps_range_text();
 
 }  // namespace polvane

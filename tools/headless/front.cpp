@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/shared/key_text.h"
 #include "platform/shared/pace.h"
 #include "platform/shared/standard_output.h"
 #include "tools/headless/call_options.h"
@@ -22,27 +23,35 @@
 
 namespace {
 
-// What follows the usage line; the paces are the recorder's own.
+// What follows the usage line; the defaults and ranges are the recorder's own.
 std::string help_text() {
-  return std::string(
-             "Runs polvane or polvane386 on a machine in memory, with a virtual clock and keys\n"
-             "from a script, and writes the pictures the script asks for, a log of what\n"
-             "happened and, if asked, a movie. The same script gives the same files.\n"
-             "\n"
-             "Options:\n"
-             "  --program NAME    the program to run, polvane or polvane386; required\n"
-             "  --time SECONDS    the time of day the clock starts at (default 43200, noon)\n"
-             "  --script FILE     the script: one step a line\n"
-             "  --keys TEXT       the script of the two steps wait and keys TEXT\n"
-             "  --out DIR         the folder the files go to (default the current one)\n"
-             "  --limit SECONDS   the virtual time the run may take (default 3600)\n"
-             "  --pace P          at most P passes a second of virtual time, ") +
+  using std::to_string;
+  return "Runs polvane or polvane386 on a machine in memory, with a virtual clock and keys\n"
+         "from a script, and writes the pictures the script asks for, a log of what\n"
+         "happened and, if asked, a movie. The same script gives the same files.\n"
+         "\n"
+         "Options:\n"
+         "  --program NAME    the program to run, polvane or polvane386; required\n"
+         "  --time SECONDS    the time of day the clock starts at (default " +
+         to_string(polvane::kTypedRunStartUs / 1'000'000) +
+         ", noon)\n"
+         "  --script FILE     the script: one step a line\n"
+         "  --keys TEXT       the script of the two steps wait and keys TEXT\n"
+         "  --out DIR         the folder the files go to (default the current one)\n"
+         "  --limit SECONDS   the virtual time the run may take (default " +
+         to_string(polvane::kDefaultLimitUs / 1'000'000) +
+         ")\n"
+         "  --pace P          at most P passes a second of virtual time, " +
          polvane::pace_range_text() +
          ";\n"
          "                    max, the default: the passes take only their own time\n"
          "  --movie FILE.gif  records the run as an animated GIF\n"
-         "  --movie-fps F     frames a second in the passes, 1 to 100 (default 25)\n"
-         "  --movie-passes P  passes between two frames in the passes (default 1)\n"
+         "  --movie-fps F     frames a second in the passes, " +
+         polvane::movie_fps_range_text() + " (default " + to_string(polvane::kDefaultMovieFps) +
+         ")\n"
+         "  --movie-passes P  passes between two frames in the passes (default " +
+         to_string(polvane::kDefaultMoviePasses) +
+         ")\n"
          "  --help            show this help and exit\n"
          "  --version         show the name and version and exit\n"
          "\n"

@@ -171,9 +171,9 @@ std::string read_option(polvane::CallOption option, const std::string& value, Ca
       call.movie_path = value;
       break;
     case CallOption::movie_fps:
-      // A GIF counts its delays in hundredths of a second.
-      if (!parse_real(value, 0, 100.000001, call.pace.fps) || call.pace.fps < 1) {
-        return "--movie-fps takes frames a second, 1 to 100";
+      if (!parse_real(value, 0, polvane::kMostMovieFps + 1e-6, call.pace.fps) ||
+          call.pace.fps < polvane::kFewestMovieFps) {
+        return "--movie-fps takes frames a second, " + polvane::movie_fps_range_text();
       }
       call.pace_given = true;
       break;

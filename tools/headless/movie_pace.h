@@ -12,14 +12,10 @@
 #include <cstdint>
 #include <optional>
 
+#include "tools/headless/call_options.h"
 #include "tools/headless/frame_moment.h"
 
 namespace polvane {
-
-inline constexpr double kDefaultMovieFps = 25.0;
-// A frame a pass: a polyline of 10 or 20 points straightens within about two
-// to five seconds of movie.
-inline constexpr std::int64_t kDefaultMoviePasses = 1;
 
 struct MoviePace {
   double fps = kDefaultMovieFps;

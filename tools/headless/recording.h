@@ -11,6 +11,8 @@
 
 #include "platform/headless/headless_platform.h"
 #include "platform/platform.h"
+#include "platform/shared/key_text.h"
+#include "tools/headless/call_options.h"
 #include "tools/headless/frame_moment.h"
 #include "tools/headless/script.h"
 
@@ -22,12 +24,9 @@ inline constexpr int kStatusScriptExhausted = 124;
 inline constexpr int kStatusLimitReached = 3;
 inline constexpr int kStatusSignalBase = 128;
 
-inline constexpr std::int64_t kDefaultStartUs = HeadlessPlatform::kNoonUs;
-inline constexpr std::int64_t kDefaultLimitUs = 3'600'000'000;  // one virtual hour
-
 struct RecordingOptions {
-  std::int64_t start_us = kDefaultStartUs;  // the time of day the run starts at
-  std::int64_t limit_us = kDefaultLimitUs;  // virtual time the run may take
+  std::int64_t start_us = kTypedRunStartUs;  // the time of day the run starts at
+  std::int64_t limit_us = kDefaultLimitUs;   // virtual time the run may take
   int pace = 0;  // passes a second at most, each then taking 1/pace s of virtual time; 0: no pace
   // Once it holds a signal's number the run ends at its next moment, as the limit ends it.
   const volatile std::sig_atomic_t* stop_signal = nullptr;
