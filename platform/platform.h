@@ -1,10 +1,11 @@
 // The one boundary between the program and the host machine.
 //
 // The program was written for a PC: a VGA screen, a keyboard with its
-// interrupt, the timer tick and the speaker. On our hosts those become a
-// backend behind this interface: a real window (platform/sdl) or a
-// deterministic machine in memory (platform/headless). Nothing above this
-// layer knows which one it runs on, and no backend type appears here.
+// interrupt, the timer tick and the speaker. On our hosts those become one
+// of three backends behind this interface: a real window (platform/sdl), a
+// page in a browser (platform/web) or a deterministic machine in memory
+// (platform/headless). Nothing above this layer knows which one it runs on,
+// and no backend type appears here.
 #pragma once
 
 #include <array>
