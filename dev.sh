@@ -9,7 +9,8 @@
 #                                       tests under ASan and UBSan, the desktop tests under TSan,
 #                                       the web pages in headless Chromium, each fuzz target briefly,
 #                                       and the Debian package (lintian, installed, run and purged)
-#   ./dev.sh check                      only the tests, in the normal build
+#   ./dev.sh check [fast]               only the tests, in the normal build (fast: all but the slow
+#                                       ones, those labelled slow in tests/CMakeLists.txt)
 #   ./dev.sh format [check]             rewrite the C++ files as .clang-format says (or only list
 #                                       those that differ, failing if any do)
 #   ./dev.sh deb [FOLDER]               build the Debian package, polvane_VERSION_ARCH.deb, into FOLDER
@@ -112,12 +113,16 @@ refuse() {
 
 whole_number() { [[ $1 =~ ^[1-9][0-9]*$ ]]; }
 
+# The command's words ($2 on) are none, or the one word $1.
+alone_or_with() { [ $# -eq 2 ] || { [ $# -eq 3 ] && [ "$3" = "$1" ]; }; }
+
 command=${1:-}
 # Each command's words are checked before anything is installed or built.
 case "$command" in
-  test|check|golden|sanitize|tsan) [ $# -eq 1 ] || refuse "$command" ;;
+  test|golden|sanitize|tsan) [ $# -eq 1 ] || refuse "$command" ;;
   deb) [ $# -le 2 ] || refuse deb ;;
-  format) [ $# -eq 1 ] || { [ $# -eq 2 ] && [ "$2" = check ]; } || refuse format ;;
+  format) alone_or_with check "$@" || refuse format ;;
+  check) alone_or_with fast "$@" || refuse check ;;
   fuzz|soak|idle) [ $# -eq 1 ] || { [ $# -eq 2 ] && whole_number "$2"; } || refuse "$command" ;;
   run) case ${2:-} in ''|polvane|polvane386|-*) ;; *) refuse run ;; esac ;;
   web)
@@ -174,7 +179,9 @@ case "$command" in
     ;;
   check)
     build
-    ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$(job_count)"
+    quick=()
+    [ "${2:-}" = fast ] && quick=(--label-exclude slow)
+    ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$(job_count)" "${quick[@]}"
     ;;
   deb)
     build_deb "${2:-.}"

@@ -46,7 +46,9 @@ web serve now|web [serve|test|bench [ROUNDS]]
 web bench fast|web [serve|test|bench [ROUNDS]]
 web bench 3 4|web [serve|test|bench [ROUNDS]]
 test everything|test
-check 1|check
+check 1|check [fast]
+check slow|check [fast]
+check fast now|check [fast]
 deb here there|deb [FOLDER]
 golden all|golden
 sanitize x|sanitize
@@ -88,5 +90,17 @@ run polvane --pace 200|polvane --pace 200
 run polvane386 --scale 2 --fullscreen|polvane386 --scale 2 --fullscreen
 run --pace 50|polvane --pace 50
 run polvane386 -- polvane|polvane386 -- polvane
+CASES
+
+# check runs every test, or with fast all but those labelled slow.
+while IFS='|' read -r words tests; do
+  rm -f "$work/log"
+  # shellcheck disable=SC2086
+  dev $words >/dev/null 2>&1 || fail "'$words': status $?"
+  [ "$(grep '^ctest ' "$work/log")" = "ctest --test-dir $work/build --output-on-failure -j $(nproc)$tests" ] ||
+    fail "'$words': ran '$(grep '^ctest ' "$work/log")'"
+done <<'CASES'
+check|
+check fast| --label-exclude slow
 CASES
 echo "dev.sh: all checks passed"
