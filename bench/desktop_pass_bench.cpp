@@ -17,7 +17,7 @@ namespace {
 void BM_SmoothingPassDesktop(benchmark::State& state) {
   if (std::getenv("DISPLAY") == nullptr) setenv("SDL_VIDEODRIVER", "offscreen", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
-  SdlPlatform platform("polvane bench", {});
+  SdlPlatform platform("polvane bench", {}, 0);
   // The passes run on the program's thread, as in the program; this thread keeps the window.
   platform.run([&](Platform& host) {
     auto machine = std::make_unique<Machine>(host);
@@ -52,7 +52,7 @@ void BM_PacedPassesDesktop(benchmark::State& state) {
   if (std::getenv("DISPLAY") == nullptr) setenv("SDL_VIDEODRIVER", "offscreen", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   const auto pace = static_cast<int>(state.range(0));
-  SdlPlatform platform("polvane bench", {.pace = pace});
+  SdlPlatform platform("polvane bench", {}, pace);
   platform.run([&](Platform& host) {
     auto machine = std::make_unique<Machine>(host);
     Polyline polyline;

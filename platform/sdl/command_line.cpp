@@ -134,7 +134,7 @@ CommandLine parse_command_line(std::string_view program, int argc, const char* c
       case Option::pace: {
         const std::optional<int> pace = parse_pace(value);
         if (!pace) return usage_error(program, option_name + " takes max or passes a second, " + pace_range_text());
-        result.window.pace = *pace;
+        result.pace = *pace;
         break;
       }
       // Answered once the whole line is known to be right, the first of them.

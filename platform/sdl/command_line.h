@@ -16,6 +16,7 @@ enum class CommandLineAction { run, show_help, show_version, usage_error };
 struct CommandLine {
   CommandLineAction action = CommandLineAction::run;
   WindowOptions window;
+  int pace = 0;       // the run's: at most so many passes a second; 0: as fast as the machine allows
   std::string error;  // for a usage error: the one line that says why, starting with the program's name
 };
 

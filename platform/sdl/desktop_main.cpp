@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
       return polvane::kUsageErrorStatus;
     case polvane::CommandLineAction::run: break;
   }
-  polvane::SdlPlatform platform(name, command.window);
+  polvane::SdlPlatform platform(name, command.window, command.pace);
   const int status = platform.run([](polvane::Platform& host) {
     auto machine = std::make_unique<polvane::Machine>(host);
     return polvane::run_program(*machine);

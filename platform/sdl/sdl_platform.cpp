@@ -72,9 +72,10 @@ struct SdlShared {
   Uint32 frame_event = 0;  // look at the window's frame again
 };
 
-SdlPlatform::SdlPlatform(std::string title, WindowOptions options)
+SdlPlatform::SdlPlatform(std::string title, WindowOptions options, int pace)
     : title_(std::move(title)),
       options_(options),
+      pass_clock_{pace},
       shared_(std::make_unique<SdlShared>()),
       start_local_us_(local_time_of_day_us()),
       start_steady_us_(steady_us()) {

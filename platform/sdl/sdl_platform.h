@@ -39,8 +39,9 @@ enum class ScreenRequest { none, open, close };
 
 class SdlPlatform final : public Platform {
  public:
-  // `title` names the window and starts the window's own messages.
-  SdlPlatform(std::string title, WindowOptions options);
+  // `title` names the window and starts the window's own messages; `pace`
+  // holds the run to at most so many passes a second, 0 to none.
+  SdlPlatform(std::string title, WindowOptions options, int pace);
   ~SdlPlatform() override;
   SdlPlatform(const SdlPlatform&) = delete;
   SdlPlatform& operator=(const SdlPlatform&) = delete;
@@ -97,7 +98,7 @@ class SdlPlatform final : public Platform {
 
   std::string title_;
   WindowOptions options_;
-  PassClock pass_clock_{options_.pace};      // on the steady clock
+  PassClock pass_clock_;                     // on the steady clock
   std::vector<std::string> terminal_lines_;  // the program's thread's, for a report box once it ended
   std::unique_ptr<SdlShared> shared_;
   HostSignals signals_;

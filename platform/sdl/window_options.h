@@ -10,7 +10,6 @@ inline constexpr int kLargestScale = 8;
 struct WindowOptions {
   bool fullscreen = false;
   int scale = 0;  // times the 640 x 480 screen, 1..kLargestScale; 0: twice where the desktop has room, else once
-  int pace = 0;   // at most so many passes a second; 0: as fast as the machine allows
 };
 
 }  // namespace polvane

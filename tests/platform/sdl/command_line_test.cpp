@@ -59,7 +59,7 @@ TEST(CommandLine, ReadsOptions) {
     EXPECT_EQ(result.action, c.action);
     EXPECT_EQ(result.window.fullscreen, c.fullscreen);
     EXPECT_EQ(result.window.scale, c.scale);
-    EXPECT_EQ(result.window.pace, c.pace);
+    EXPECT_EQ(result.pace, c.pace);
     EXPECT_EQ(result.error, "");
   }
 }
