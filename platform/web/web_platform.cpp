@@ -38,8 +38,9 @@ void page_picture_waits() {
   MAIN_THREAD_ASYNC_EM_ASM({ polvane.pictureWaits(); });
 }
 
-void page_expect_input(bool typed_line) {
-  MAIN_THREAD_ASYNC_EM_ASM({ polvane.expectInput($0 ? "typed_line" : "any_key"); }, typed_line ? 1 : 0);
+void page_expect_input(polvane::InputPurpose purpose) {
+  const int typed_line = purpose == polvane::InputPurpose::typed_line ? 1 : 0;
+  MAIN_THREAD_ASYNC_EM_ASM({ polvane.expectInput($0 ? "typed_line" : "any_key"); }, typed_line);
 }
 
 void page_terminal_line(std::string_view text) {
@@ -145,8 +146,10 @@ void WebPlatform::mirror_text() {
   page_screen_text(mirrored_text_);
 }
 
-bool WebPlatform::sleep_for_news(std::int64_t deadline_us, bool until_shown) {
-  const auto news = [&] { return link_.events_waiting.load() || (until_shown && !link_.page_hidden.load()); };
+bool WebPlatform::sleep_for_news(std::int64_t deadline_us, WakeOn until) {
+  const auto news = [&] {
+    return link_.events_waiting.load() || (until == WakeOn::page_shown && !link_.page_hidden.load());
+  };
   // A sleep's own clock is not ours: it may end a little before our deadline.
   while (!news()) {
     if (deadline_us == kNoDeadline) {
@@ -208,12 +211,14 @@ void WebPlatform::note_empty_poll() {
 }
 
 // Sleeps until the next pass is due; a key ends it early.
-void WebPlatform::wait_for_next_pass() { sleep_for_news(next_pass_due_us(pass_clock_, elapsed_us())); }
+void WebPlatform::wait_for_next_pass() {
+  sleep_for_news(next_pass_due_us(pass_clock_, elapsed_us()), WakeOn::key_event);
+}
 
 // Nobody sees a hidden page: the passes wait until it is shown, or a key comes.
 void WebPlatform::wait_while_hidden() {
   show_surface(Showing::waiting);
-  sleep_for_news(kNoDeadline, true);
+  sleep_for_news(kNoDeadline, WakeOn::page_shown);
 }
 
 void WebPlatform::wait_for_key_event(std::int64_t deadline_us) {
@@ -222,11 +227,11 @@ void WebPlatform::wait_for_key_event(std::int64_t deadline_us) {
   const bool until_a_key = deadline_us == kNoDeadline;
   if (until_a_key && passes_stopped(pass_rate_)) page_pass_rate(0.0);
   link_.waiting.store(until_a_key);
-  sleep_for_news(until_a_key ? kNoDeadline : deadline_us - start_local_us_);
+  sleep_for_news(until_a_key ? kNoDeadline : deadline_us - start_local_us_, WakeOn::key_event);
   link_.waiting.store(false);
 }
 
-void WebPlatform::expect_input(InputPurpose purpose) { page_expect_input(purpose == InputPurpose::typed_line); }
+void WebPlatform::expect_input(InputPurpose purpose) { page_expect_input(purpose); }
 
 void WebPlatform::play_note(double freq_hz, double tone_us, double rest_us) {
   page_play_note(freq_hz, tone_us / 1e6, rest_us / 1e6);

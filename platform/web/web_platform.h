@@ -60,9 +60,10 @@ class WebPlatform final : public Platform {
   enum class Showing { waiting, passes };
 
   std::int64_t elapsed_us() const;
-  // Sleeps until a key event waits or `deadline_us` (elapsed; kNoDeadline: none) comes,
-  // or the page is shown again when `until_shown`; returns whether a key event waits.
-  bool sleep_for_news(std::int64_t deadline_us, bool until_shown = false);
+  // What ends a sleep before its deadline: a key event always, and the page shown again if asked.
+  enum class WakeOn { key_event, page_shown };
+  // Sleeps until `deadline_us` (elapsed; kNoDeadline: none) or news; returns whether a key event waits.
+  bool sleep_for_news(std::int64_t deadline_us, WakeOn until);
   void wait_for_next_pass();
   void wait_while_hidden();
   // Hands the surface to the page if its pixels changed: during the passes at most once a display frame,
