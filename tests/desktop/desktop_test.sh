@@ -318,6 +318,42 @@ if start polvane; then
   [ "$status" = 0 ] && pass "polvane: space after the minimised passes, status 0" || fail "polvane: status $status"
 fi
 
+# --pace P holds the passes to P a second. A grab unlike the one before shows a pass made
+# between the two, so grabs over T seconds change at most P·T + 3 times: a pass for each period,
+# and one each for a pass shown late, one begun before the grabs and one that caught up. And 550
+# random points take 25 passes or more to settle, half a minute at 1 a second, where unpaced they
+# settle within a second of the first pass: the picture still changes after the first seconds.
+# Bounded from above only: a busy machine makes fewer passes, never more.
+pace=1
+if start polvane -- --pace "$pace"; then
+  leave_title; xdotool type 500; xdotool key Return; xdotool type 500; xdotool key Return
+  polyline_shown "polvane --pace $pace: 550 points drawn"
+  changes=0; changed_at_ms=0; previous=""
+  began=$(date +%s%N)
+  # For 3 s, and on until a change after 1.5 s, for up to 15 s.
+  while :; do
+    # A grab that failed is left out: it would count as two changes.
+    grab=$(timeout 5 import -window "$window" -depth 8 rgb:- | md5sum) || grab=""
+    elapsed_ms=$((($(date +%s%N) - began) / 1000000))
+    if [ -n "$grab" ] && [ -n "$previous" ] && [ "$grab" != "$previous" ]; then
+      changes=$((changes + 1)); changed_at_ms=$elapsed_ms
+    fi
+    [ -n "$grab" ] && previous=$grab
+    { [ "$elapsed_ms" -ge 3000 ] && [ "$changed_at_ms" -ge 1500 ]; } || [ "$elapsed_ms" -ge 15000 ] && break
+  done
+  most=$((pace * elapsed_ms / 1000 + 3))
+  seen="$changes changes in $elapsed_ms ms of grabs, the last by $changed_at_ms ms"
+  if [ "$changes" -gt "$most" ]; then
+    fail "polvane --pace $pace: $seen, more than $most"
+  elif [ "$changed_at_ms" -lt 1500 ]; then
+    fail "polvane --pace $pace: $seen: the polyline settled, its passes ahead of the pace"
+  else
+    pass "polvane --pace $pace: $seen, at most $most"
+  fi
+  xdotool key space
+  stop_status
+fi
+
 # Alt+Enter is the window's: fullscreen at the desktop's size, the picture
 # in whole pixels, centred on black, and the program never sees the key.
 headless counting polvane wait "keys x" wait "keys 5<Enter>9<Enter>" "passes 1" "snap counting"

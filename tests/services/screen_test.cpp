@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <functional>
 #include <random>
 #include <set>
 #include <string>
@@ -414,9 +415,83 @@ TEST(Clipping, SegmentsAcrossTheScreenAreCutWhereTheyCrossItsEdges) {
   }
 }
 
+// Segments with one end beyond an edge and the other on the screen. In the edge's terms u runs
+// across it and v along it; the end beyond is (u0, v0), the one on the screen (u1, v1).
+struct Edge {
+  const char* name;
+  bool along_x;  // the edge is a column: u is x
+  int b;         // the edge's u
+  int outward;   // the sign of u beyond it
+};
+
+struct AcrossAnEdge {
+  Edge edge;
+  int u0, v0, u1, v1;
+  bool off_first;  // drawn from the end beyond
+};
+
+Ends drawn(const AcrossAnEdge& s) {
+  const Ends e = s.edge.along_x ? Ends{s.u0, s.v0, s.u1, s.v1} : Ends{s.v0, s.u0, s.v1, s.u1};
+  return s.off_first ? e : reversed(e);
+}
+
+// The segment as drawn, its end beyond the edge moved onto the edge at v.
+Ends moved_onto_the_edge(const AcrossAnEdge& s, int v) {
+  const Ends e = s.edge.along_x ? Ends{s.edge.b, v, s.u1, s.v1} : Ends{v, s.edge.b, s.v1, s.u1};
+  return s.off_first ? e : reversed(e);
+}
+
+enum class Crossings { all, halves };
+
+// How far the ends reach, in pixels: beyond the edge, inside it, and along it.
+struct Reach {
+  int beyond, inside;
+  int v0_first, v0_last, v1_first, v1_last;
+  Crossings kept;
+};
+
+// Every small segment; and longer ones, where a rounding error of single precision grows
+// enough to move a crossing on a half to one side or the other.
+constexpr Reach kReaches[] = {{4, 8, 200, 212, 200, 212, Crossings::all},
+                              {32, 128, 200, 200, 136, 264, Crossings::halves}};
+
+// Clips each segment of each reach either way round and compares with `cut`, the segment as
+// it should be clipped; in each reach some of them must cross the edge on a half.
+void clip_segments_across_each_edge(const std::function<Ends(const AcrossAnEdge&)>& cut) {
+  const Edge edges[] = {
+      {"left", true, 0, -1}, {"right", true, 639, 1}, {"top", false, 0, -1}, {"bottom", false, 479, 1}};
+  for (const Reach& reach : kReaches) {
+    int halves = 0;
+    for (const Edge& edge : edges) {
+      for (int beyond = 1; beyond <= reach.beyond; ++beyond) {
+        for (int inside = 0; inside <= reach.inside; ++inside) {
+          for (int v0 = reach.v0_first; v0 <= reach.v0_last; ++v0) {
+            for (int v1 = reach.v1_first; v1 <= reach.v1_last; ++v1) {
+              const int u0 = edge.b + edge.outward * beyond, u1 = edge.b - edge.outward * inside;
+              const int twice_run = 2 * (v1 - v0) * (edge.b - u0);  // twice the crossing's v - v0, times D
+              const bool half = twice_run % (u1 - u0) == 0 && (twice_run / (u1 - u0)) % 2 != 0;
+              if (!half && reach.kept == Crossings::halves) continue;
+              if (half) ++halves;
+              for (const bool off_first : {true, false}) {
+                const AcrossAnEdge segment{edge, u0, v0, u1, v1, off_first};
+                Ends e = drawn(segment);
+                SCOPED_TRACE(std::string(edge.name) + ": " + std::to_string(e[0]) + "," + std::to_string(e[1]) + " - " +
+                             std::to_string(e[2]) + "," + std::to_string(e[3]));
+                ASSERT_TRUE(clip_segment(e[0], e[1], e[2], e[3]));
+                ASSERT_EQ(e, cut(segment));
+              }
+            }
+          }
+        }
+      }
+    }
+    EXPECT_GT(halves, 0) << "no crossing fell on a half, reaching " << reach.beyond << " beyond";
+  }
+}
+
 // polvane's crossing of an edge, for one end off the screen, as its rule reads in exact terms: of the
 // run V over D, the whole steps q·j, then the rest r·j/D rounded to the nearest integer, halves away
-// from zero. Over every small segment across each edge, crossings on halves among them.
+// from zero.
 std::int64_t rounded_half_away_from_zero(std::int64_t numerator, std::int64_t denominator) {
   if (denominator < 0) {
     numerator = -numerator;
@@ -435,39 +510,100 @@ int exact_crossing(int u0, int v0, int u1, int v1, int b) {
 
 TEST(Clipping, AnEndOffTheScreenIsMovedToTheCrossingRoundedAsThisProgramRounds) {
   if (!is_polvane()) GTEST_SKIP() << "polvane386 crosses in single precision";
-  struct Edge {
-    const char* name;
-    bool along_x;  // the edge is a column: u is x
-    int b;         // the edge's u
-    int outward;   // the sign of u beyond it
-  };
-  const Edge edges[] = {
-      {"left", true, 0, -1}, {"right", true, 639, 1}, {"top", false, 0, -1}, {"bottom", false, 479, 1}};
-  int halves = 0;
-  for (const Edge& edge : edges) {
-    for (int beyond = 1; beyond <= 4; ++beyond) {
-      for (int inside = 0; inside <= 8; ++inside) {
-        for (int v0 = 200; v0 <= 212; ++v0) {
-          for (int v1 = 200; v1 <= 212; ++v1) {
-            const int u0 = edge.b + edge.outward * beyond, u1 = edge.b - edge.outward * inside;
-            const int twice_run = 2 * (v1 - v0) * (edge.b - u0);  // twice the crossing's v - v0, times D
-            if (twice_run % (u1 - u0) == 0 && (twice_run / (u1 - u0)) % 2 != 0) ++halves;
-            const int v = exact_crossing(u0, v0, u1, v1, edge.b);
-            const Ends cut = edge.along_x ? Ends{edge.b, v, u1, v1} : Ends{v, edge.b, v1, u1};
-            for (const bool off_first : {true, false}) {
-              Ends e = edge.along_x ? Ends{u0, v0, u1, v1} : Ends{v0, u0, v1, u1};
-              if (!off_first) e = reversed(e);
-              SCOPED_TRACE(std::string(edge.name) + ": " + std::to_string(e[0]) + "," + std::to_string(e[1]) + " - " +
-                           std::to_string(e[2]) + "," + std::to_string(e[3]));
-              ASSERT_TRUE(clip_segment(e[0], e[1], e[2], e[3]));
-              ASSERT_EQ(e, off_first ? cut : reversed(cut));
-            }
-          }
-        }
-      }
-    }
+  clip_segments_across_each_edge(
+      [](const AcrossAnEdge& s) { return moved_onto_the_edge(s, exact_crossing(s.u0, s.v0, s.u1, s.v1, s.edge.b)); });
+}
+
+// polvane386's crossing in exact fractions, with no floating point: the slope and the intercept
+// through the segment's first point, each the single-precision value nearest its exact value; the
+// crossing the single-precision value nearest e·a + c, or (e − c) / a; then the integer nearest
+// that, halves to even.
+__extension__ using Wide = __int128;  // the quotient's terms outgrow 64 bits
+
+struct Fraction {
+  Wide numerator = 0;
+  Wide denominator = 1;  // positive, and the two share no factor
+};
+
+Fraction lowest_terms(Wide numerator, Wide denominator) {
+  if (denominator < 0) {
+    numerator = -numerator;
+    denominator = -denominator;
   }
-  EXPECT_GT(halves, 0) << "no crossing fell on a half";
+  Wide a = numerator < 0 ? -numerator : numerator, b = denominator;
+  while (b != 0) a = std::exchange(b, a % b);
+  return {numerator / a, denominator / a};
+}
+
+Fraction whole(int n) { return {n, 1}; }
+Fraction plus(Fraction a, Fraction b) {
+  return lowest_terms(a.numerator * b.denominator + b.numerator * a.denominator, a.denominator * b.denominator);
+}
+Fraction minus(Fraction a, Fraction b) { return plus(a, {-b.numerator, b.denominator}); }
+Fraction times(Fraction a, Fraction b) {
+  return lowest_terms(a.numerator * b.numerator, a.denominator * b.denominator);
+}
+Fraction over(Fraction a, Fraction b) { return lowest_terms(a.numerator * b.denominator, a.denominator * b.numerator); }
+
+// The integer part, towards minus infinity, and whether the rest is below, at or above a half.
+struct Split {
+  Wide floor;
+  int rest_against_half;  // -1, 0 or 1
+};
+
+Split split(Wide numerator, Wide denominator) {
+  Wide floor = numerator / denominator;
+  if (floor * denominator > numerator) --floor;
+  const Wide twice_rest = 2 * (numerator - floor * denominator);
+  return {floor, twice_rest < denominator ? -1 : twice_rest > denominator ? 1 : 0};
+}
+
+Wide nearest_half_even(Wide numerator, Wide denominator) {
+  const Split s = split(numerator, denominator);
+  return s.floor + (s.rest_against_half > 0 || (s.rest_against_half == 0 && s.floor % 2 != 0) ? 1 : 0);
+}
+
+// The nearest value with a 24-bit significand, halves to an even one.
+Fraction nearest_single(Fraction f) {
+  if (f.numerator == 0) return f;
+  const bool negative = f.numerator < 0;
+  Wide magnitude = negative ? -f.numerator : f.numerator, denominator = f.denominator;
+  int exponent = 0;  // the significand counts units of 2^-exponent
+  const Wide low = Wide{1} << 23, high = Wide{1} << 24;
+  for (; magnitude < low * denominator; ++exponent) magnitude *= 2;
+  for (; magnitude >= high * denominator; --exponent) denominator *= 2;
+  const Wide significand = nearest_half_even(magnitude, denominator) * (negative ? -1 : 1);
+  return exponent >= 0 ? lowest_terms(significand, Wide{1} << exponent)
+                       : Fraction{significand * (Wide{1} << -exponent), 1};
+}
+
+// The moved end's coordinate along the edge before it is rounded to an integer.
+Fraction single_crossing(const AcrossAnEdge& s) {
+  const Ends e = drawn(s);
+  const Fraction a = nearest_single(lowest_terms(e[3] - e[1], e[2] - e[0]));
+  const Fraction c = nearest_single(minus(whole(e[1]), times(whole(e[0]), a)));
+  if (s.edge.along_x) return nearest_single(plus(times(whole(s.edge.b), a), c));
+  return nearest_single(over(minus(whole(s.edge.b), c), a));
+}
+
+TEST(Clipping, AnEndOffTheScreenIsMovedToTheSingleCrossingRoundedHalvesToEven) {
+  if (is_polvane()) GTEST_SKIP() << "polvane crosses in integers";
+  int ties_down = 0, ties_up = 0, halves_missed = 0;
+  clip_segments_across_each_edge([&](const AcrossAnEdge& s) {
+    // Upright, the end is only clamped onto the edge.
+    if (!s.edge.along_x && s.v0 == s.v1) return moved_onto_the_edge(s, s.v0);
+    const Fraction crossing = single_crossing(s);
+    const bool tie = crossing.denominator == 2;
+    const bool exact_half = lowest_terms((s.v1 - s.v0) * (s.edge.b - s.u0), s.u1 - s.u0).denominator == 2;
+    if (tie) ++(split(crossing.numerator, 2).floor % 2 == 0 ? ties_down : ties_up);
+    if (exact_half && !tie) ++halves_missed;
+    return moved_onto_the_edge(s, static_cast<int>(nearest_half_even(crossing.numerator, crossing.denominator)));
+  });
+  // Halves that single precision keeps, down to an even neighbour and up to one, and halves it
+  // misses by a rounding error that decides the pixel.
+  EXPECT_GT(ties_down, 0);
+  EXPECT_GT(ties_up, 0);
+  EXPECT_GT(halves_missed, 0);
 }
 
 // Both ends off the screen on sides that share no edge, the line passing a
