@@ -8,6 +8,7 @@
 #include "platform/shared/key_text.h"
 #include "platform/shared/pass_rate.h"
 #include "platform/shared/speaker.h"
+#include "platform/shared/typist.h"
 #include "platform/text/screen_text.h"
 #include "platform/web/program_way.h"
 
@@ -72,34 +73,23 @@ WebPlatform::WebPlatform(PageLink& link, WebRunOptions options)
       buffer_has_room_(std::move(options.buffer_has_room)) {
   // A run typed from a link starts when the recorder's does, so that it draws the same polylines.
   if (!typed_keys_.empty()) start_local_us_ = kTypedRunStartUs;
+  add_key_text(typist_, typed_keys_);
 }
 
 std::int64_t WebPlatform::elapsed_us() const {
   return static_cast<std::int64_t>((emscripten_get_now() - start_ms_) * 1000.0);
 }
 
-// One key a moment while none waits, as the recorder's typist: the program
-// takes each before the next comes. Blocked, the program gets the next key
-// even into a full buffer, since nothing else would come.
+// Typed from the title's wait on, as by the recorder's typist.
 void WebPlatform::type_keys(Moment moment) {
   if (!typing_) {
     if (moment != Moment::blocked) return;
-    typing_ = true;  // from the title's wait on
+    typing_ = true;
   }
-  while (typed_up_to_ < typed_keys_.size() && !link_.events_waiting.load(std::memory_order_acquire)) {
-    std::size_t at = typed_up_to_;
-    std::string error;
-    const std::optional<KeyEvent> key = read_key_at(typed_keys_, at, error);
-    if (!key) {  // the page checked the text; stop rather than guess
-      typed_up_to_ = typed_keys_.size();
-      return;
-    }
-    const bool fits = key->kind != KeyEventKind::keystroke || !buffer_has_room_ || buffer_has_room_();
-    if (!fits && moment != Moment::blocked) return;
-    deliver(link_, *key);
-    typed_up_to_ = at;
-    if (!fits) return;
-  }
+  polvane::type_keys(
+      typist_, moment == Moment::blocked ? TypingMoment::blocked : TypingMoment::running,
+      [this] { return link_.events_waiting.load(std::memory_order_acquire); },
+      [this] { return !buffer_has_room_ || buffer_has_room_(); }, [this](const KeyEvent& key) { deliver(link_, key); });
 }
 
 void WebPlatform::show_surface(Showing showing) {
