@@ -88,8 +88,8 @@ void WebPlatform::type_keys(Moment moment) {
   }
   polvane::type_keys(
       typist_, moment == Moment::blocked ? TypingMoment::blocked : TypingMoment::running,
-      [this] { return link_.events_waiting.load(std::memory_order_acquire); },
-      [this] { return !buffer_has_room_ || buffer_has_room_(); }, [this](const KeyEvent& key) { deliver(link_, key); });
+      [this] { return key_events_wait(link_.keys); }, [this] { return !buffer_has_room_ || buffer_has_room_(); },
+      [this](const KeyEvent& key) { deliver(link_, key); });
 }
 
 void WebPlatform::show_surface(Showing showing) {
@@ -136,7 +136,7 @@ void WebPlatform::mirror_text() {
 }
 
 bool WebPlatform::sleep_for_news(std::int64_t deadline_us, bool until_shown) {
-  const auto news = [&] { return link_.events_waiting.load() || (until_shown && !link_.page_hidden.load()); };
+  const auto news = [&] { return key_events_wait(link_.keys) || (until_shown && !link_.page_hidden.load()); };
   // A sleep's own clock is not ours: it may end a little before our deadline.
   while (!news()) {
     if (deadline_us == kNoDeadline) {
@@ -147,7 +147,7 @@ bool WebPlatform::sleep_for_news(std::int64_t deadline_us, bool until_shown) {
     if (left_us <= 0) break;
     sleep_until_news(link_, news, static_cast<double>(left_us) / 1000.0);
   }
-  return link_.events_waiting.load();
+  return key_events_wait(link_.keys);
 }
 
 bool WebPlatform::open_screen(const Surface& surface, std::string&) {
@@ -169,13 +169,7 @@ std::int64_t WebPlatform::now_us() {
 
 bool WebPlatform::next_key_event(KeyEvent& event) {
   type_keys(Moment::clock);
-  if (!link_.events_waiting.load(std::memory_order_acquire)) return false;
-  const std::lock_guard<std::mutex> hold(link_.lock);
-  if (link_.events.empty()) return false;
-  event = link_.events.front();
-  link_.events.pop_front();
-  link_.events_waiting.store(!link_.events.empty(), std::memory_order_release);
-  return true;
+  return pop_key_event(link_.keys, event);
 }
 
 void WebPlatform::picture_is_whole() {
@@ -207,7 +201,7 @@ void WebPlatform::wait_while_hidden() {
 }
 
 void WebPlatform::wait_for_key_event(std::int64_t deadline_us) {
-  if (!link_.events_waiting.load()) type_keys(deadline_us == kNoDeadline ? Moment::blocked : Moment::clock);
+  if (!key_events_wait(link_.keys)) type_keys(deadline_us == kNoDeadline ? Moment::blocked : Moment::clock);
   show_surface(Showing::waiting);
   const bool until_a_key = deadline_us == kNoDeadline;
   if (until_a_key && passes_stopped(pass_rate_)) page_pass_rate(0.0);
