@@ -6,7 +6,6 @@
 #include <condition_variable>
 #include <cstdio>
 #include <ctime>
-#include <deque>
 #include <initializer_list>
 #include <mutex>
 #include <thread>
@@ -18,6 +17,7 @@
 #include "platform/sdl/terminal_colour.h"
 #include "platform/sdl/wayland_watch.h"
 #include "platform/sdl/x11_watch.h"
+#include "platform/shared/key_queue.h"
 
 namespace polvane {
 namespace {
@@ -54,8 +54,7 @@ struct SdlShared {
   std::mutex lock;
   std::condition_variable program_wakes;  // a key event, a wanted frame, a served request, the window shown
   std::condition_variable main_wakes;     // while no window is open: a request, the program's end
-  std::deque<KeyEvent> events;
-  std::atomic<bool> events_waiting{false};
+  KeyQueue keys;                          // pushed under `lock`, which the program sleeps with
   std::atomic<bool> frame_wanted{false};  // the window is ready for the next picture
   std::atomic<bool> window_hidden{false};
   std::unique_ptr<Surface> frame = std::make_unique<Surface>();
@@ -136,8 +135,7 @@ void SdlPlatform::deliver(const std::vector<KeyEvent>& events) {
   if (events.empty()) return;
   {
     const std::lock_guard<std::mutex> hold(shared_->lock);
-    shared_->events.insert(shared_->events.end(), events.begin(), events.end());
-    shared_->events_waiting.store(true, std::memory_order_release);
+    push_key_events(shared_->keys, events);
   }
   shared_->program_wakes.notify_all();
 }
@@ -392,7 +390,7 @@ bool SdlPlatform::sleep_for_news(std::int64_t wake_us, WakeOn until) {
                                held_note_.held ? held_note_.latest_us : kNoDeadline});
   std::unique_lock<std::mutex> hold(shared_->lock);
   const auto news = [&] {
-    if (!shared_->events.empty()) return true;
+    if (key_events_wait(shared_->keys)) return true;
     if (held_note_.held && picture_on_screen()) return true;
     if (until == WakeOn::window_shown) return !shared_->window_hidden.load(std::memory_order_relaxed);
     return surface_changed() && shared_->frame_wanted.load(std::memory_order_relaxed);
@@ -402,7 +400,7 @@ bool SdlPlatform::sleep_for_news(std::int64_t wake_us, WakeOn until) {
   } else {
     shared_->program_wakes.wait_until(hold, steady_time(wake_us), news);
   }
-  return !shared_->events.empty();
+  return key_events_wait(shared_->keys);
 }
 
 void SdlPlatform::request_screen_change(ScreenRequest request) {
@@ -438,15 +436,7 @@ void SdlPlatform::close_screen() {
 
 std::int64_t SdlPlatform::now_us() { return start_local_us_ + (steady_us() - start_steady_us_); }
 
-bool SdlPlatform::next_key_event(KeyEvent& event) {
-  if (!shared_->events_waiting.load(std::memory_order_acquire)) return false;
-  const std::lock_guard<std::mutex> hold(shared_->lock);
-  if (shared_->events.empty()) return false;
-  event = shared_->events.front();
-  shared_->events.pop_front();
-  shared_->events_waiting.store(!shared_->events.empty(), std::memory_order_release);
-  return true;
-}
+bool SdlPlatform::next_key_event(KeyEvent& event) { return pop_key_event(shared_->keys, event); }
 
 void SdlPlatform::note_empty_poll() {
   show_whole_picture();

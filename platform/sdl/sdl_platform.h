@@ -6,7 +6,7 @@
 // waits for is ours. The main thread keeps the window: it takes the host's
 // events and presents pictures, so presenting never slows the passes. A
 // third thread takes the terminal's signals. They meet in a small shared
-// record, under one lock.
+// record, under one lock, the key events in a queue of their own in it.
 //
 // The window shows whole pictures only: the program hands one over at the
 // moments the interface names as whole (the end of a pass, a wait, the pause

@@ -25,16 +25,14 @@ void deliver(PageLink& link, const KeyEvent& event) {
   {
     const std::lock_guard<std::mutex> hold(link.lock);
     if (event.kind == KeyEventKind::break_request) link.break_requested = true;
-    link.events.push_back(event);
-    link.events_waiting.store(true, std::memory_order_release);
+    push_key_events(link.keys, {&event, 1});
   }
   wake_program(link);
 }
 
 void begin_run(PageLink& link, int pace, bool page_hidden) {
   const std::lock_guard<std::mutex> hold(link.lock);
-  link.events.clear();
-  link.events_waiting.store(false);
+  clear_key_events(link.keys);
   link.break_requested = false;
   link.pace.store(pace);
   link.page_hidden.store(page_hidden);

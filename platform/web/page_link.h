@@ -1,17 +1,18 @@
-// What the page and the program share, under one lock: the key events on
-// their way, the newest whole picture, and what the page tells the passes
-// (hidden, pace). The page's thread only ever holds the lock for a moment, so
-// it is never kept from its next frame; where the program runs on the page's
-// thread too (program_way.h), the lock is never contended.
+// What the page and the program share, under one lock: the newest whole
+// picture and what the page tells the passes (hidden, pace); beside them the
+// key events on their way, in a queue of their own. The page's thread only
+// ever holds the lock for a moment, so it is never kept from its next frame;
+// where the program runs on the page's thread too (program_way.h), the lock
+// is never contended.
 #pragma once
 
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <mutex>
 
 #include "platform/platform.h"
+#include "platform/shared/key_queue.h"
 
 namespace polvane {
 
@@ -21,9 +22,8 @@ inline constexpr std::int64_t kFrameUs = 16'667;
 struct PageLink {
   std::mutex lock;
   std::condition_variable program_wakes;  // a key event, the page shown again: a program on its own thread sleeps on it
-  std::deque<KeyEvent> events;
-  std::atomic<bool> events_waiting{false};
-  std::atomic<bool> running{false};  // a run is under way: the page's keys go to it
+  KeyQueue keys;                          // pushed under `lock`, which a program on its own thread sleeps with
+  std::atomic<bool> running{false};       // a run is under way: the page's keys go to it
   std::atomic<bool> page_hidden{false};
   std::atomic<int> pace{0};              // at most so many passes a second; 0: as fast as it goes
   std::atomic<bool> waiting{false};      // the program sleeps until a key comes

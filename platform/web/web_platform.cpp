@@ -8,6 +8,7 @@
 #include "platform/shared/key_text.h"
 #include "platform/shared/pass_rate.h"
 #include "platform/shared/speaker.h"
+#include "platform/shared/typist.h"
 #include "platform/text/screen_text.h"
 #include "platform/web/program_way.h"
 
@@ -73,34 +74,23 @@ WebPlatform::WebPlatform(PageLink& link, WebRunOptions options)
       buffer_has_room_(std::move(options.buffer_has_room)) {
   // A run typed from a link starts when the recorder's does, so that it draws the same polylines.
   if (!typed_keys_.empty()) start_local_us_ = kTypedRunStartUs;
+  add_key_text(typist_, typed_keys_);
 }
 
 std::int64_t WebPlatform::elapsed_us() const {
   return static_cast<std::int64_t>((emscripten_get_now() - start_ms_) * 1000.0);
 }
 
-// One key a moment while none waits, as the recorder's typist: the program
-// takes each before the next comes. Blocked, the program gets the next key
-// even into a full buffer, since nothing else would come.
+// Typed from the title's wait on, as by the recorder's typist.
 void WebPlatform::type_keys(Moment moment) {
   if (!typing_) {
     if (moment != Moment::blocked) return;
-    typing_ = true;  // from the title's wait on
+    typing_ = true;
   }
-  while (typed_up_to_ < typed_keys_.size() && !link_.events_waiting.load(std::memory_order_acquire)) {
-    std::size_t at = typed_up_to_;
-    std::string error;
-    const std::optional<KeyEvent> key = read_key_at(typed_keys_, at, error);
-    if (!key) {  // the page checked the text; stop rather than guess
-      typed_up_to_ = typed_keys_.size();
-      return;
-    }
-    const bool fits = key->kind != KeyEventKind::keystroke || !buffer_has_room_ || buffer_has_room_();
-    if (!fits && moment != Moment::blocked) return;
-    deliver(link_, *key);
-    typed_up_to_ = at;
-    if (!fits) return;
-  }
+  polvane::type_keys(
+      typist_, moment == Moment::blocked ? TypingMoment::blocked : TypingMoment::running,
+      [this] { return key_events_wait(link_.keys); }, [this] { return !buffer_has_room_ || buffer_has_room_(); },
+      [this](const KeyEvent& key) { deliver(link_, key); });
 }
 
 void WebPlatform::show_surface(Showing showing) {
@@ -148,7 +138,7 @@ void WebPlatform::mirror_text() {
 
 bool WebPlatform::sleep_for_news(std::int64_t deadline_us, WakeOn until) {
   const auto news = [&] {
-    return link_.events_waiting.load() || (until == WakeOn::page_shown && !link_.page_hidden.load());
+    return key_events_wait(link_.keys) || (until == WakeOn::page_shown && !link_.page_hidden.load());
   };
   // A sleep's own clock is not ours: it may end a little before our deadline.
   while (!news()) {
@@ -160,7 +150,7 @@ bool WebPlatform::sleep_for_news(std::int64_t deadline_us, WakeOn until) {
     if (left_us <= 0) break;
     sleep_until_news(link_, news, static_cast<double>(left_us) / 1000.0);
   }
-  return link_.events_waiting.load();
+  return key_events_wait(link_.keys);
 }
 
 bool WebPlatform::open_screen(const Surface& surface, std::string&) {
@@ -182,13 +172,7 @@ std::int64_t WebPlatform::now_us() {
 
 bool WebPlatform::next_key_event(KeyEvent& event) {
   type_keys(Moment::clock);
-  if (!link_.events_waiting.load(std::memory_order_acquire)) return false;
-  const std::lock_guard<std::mutex> hold(link_.lock);
-  if (link_.events.empty()) return false;
-  event = link_.events.front();
-  link_.events.pop_front();
-  link_.events_waiting.store(!link_.events.empty(), std::memory_order_release);
-  return true;
+  return pop_key_event(link_.keys, event);
 }
 
 void WebPlatform::picture_is_whole() {
@@ -222,7 +206,7 @@ void WebPlatform::wait_while_hidden() {
 }
 
 void WebPlatform::wait_for_key_event(std::int64_t deadline_us) {
-  if (!link_.events_waiting.load()) type_keys(deadline_us == kNoDeadline ? Moment::blocked : Moment::clock);
+  if (!key_events_wait(link_.keys)) type_keys(deadline_us == kNoDeadline ? Moment::blocked : Moment::clock);
   show_surface(Showing::waiting);
   const bool until_a_key = deadline_us == kNoDeadline;
   if (until_a_key && passes_stopped(pass_rate_)) page_pass_rate(0.0);

@@ -20,6 +20,7 @@
 #include "platform/platform.h"
 #include "platform/shared/pace.h"
 #include "platform/shared/pass_rate.h"
+#include "platform/shared/typist.h"
 #include "platform/web/page_link.h"
 
 namespace polvane {
@@ -86,7 +87,7 @@ class WebPlatform final : public Platform {
   PassClock pass_clock_;  // on elapsed_us()
   PassRate pass_rate_;    // on elapsed_us()
   std::string typed_keys_;
-  std::size_t typed_up_to_ = 0;
+  Typist typist_;        // over typed_keys_
   bool typing_ = false;  // from the first wait for a key on
   std::function<bool()> buffer_has_room_;
 };

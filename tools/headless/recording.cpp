@@ -4,7 +4,6 @@
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
-#include <deque>
 #include <functional>
 #include <optional>
 #include <string_view>
@@ -12,6 +11,7 @@
 #include "app/program.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/shared/pace.h"
+#include "platform/shared/typist.h"
 #include "services/machine.h"
 #include "tools/headless/output_files.h"
 #include "tools/headless/stop_signals.h"
@@ -107,8 +107,7 @@ struct ScriptDriver {
   const ScriptStep* running = nullptr;
   std::int64_t passes_left = 0;
   std::int64_t advance_until_us = 0;
-  std::deque<std::string_view> typing{};  // key texts still being typed, the first from `typed_up_to`
-  std::size_t typed_up_to = 0;
+  Typist typist{};
   PassClock passes{options.pace};
 
   std::int64_t elapsed_us() const { return platform.clock_us() - options.start_us; }
@@ -127,24 +126,11 @@ struct ScriptDriver {
     frame(FrameMoment::snap);
   }
 
-  // One key a moment while the machine holds none: the program takes each
-  // before the next comes, as from a typist. Blocked, the program gets the
-  // next key even into a full buffer, since nothing else would come.
-  void type(bool blocked) {
-    while (!typing.empty() && !platform.events_pending()) {
-      std::size_t at = typed_up_to;
-      std::string error;
-      const KeyEvent key = *read_key_at(typing.front(), at, error);  // the script reader checked every key
-      const bool fits = key.kind != KeyEventKind::keystroke || machine.keyboard.count < kKeyboardBufferSize;
-      if (!fits && !blocked) return;
-      platform.inject(key);
-      typed_up_to = at;
-      if (typed_up_to == typing.front().size()) {
-        typing.pop_front();
-        typed_up_to = 0;
-      }
-      if (!fits) return;
-    }
+  void type(TypingMoment moment) {
+    type_keys(
+        typist, moment, [this] { return platform.events_pending(); },
+        [this] { return machine.keyboard.count < kKeyboardBufferSize; },
+        [this](const KeyEvent& key) { platform.inject(key); });
   }
 
   // With a pace, the clock moves on at each poll until the next pass is due,
@@ -158,9 +144,7 @@ struct ScriptDriver {
     while (running == nullptr && next < script.size()) {
       const ScriptStep& step = script[next++];
       switch (step.kind) {
-        case StepKind::keys:
-          if (!step.key_text.empty()) typing.push_back(step.key_text);
-          break;
+        case StepKind::keys: add_key_text(typist, step.key_text); break;
         case StepKind::burst: {
           std::string error;
           const std::optional<std::vector<KeyEvent>> keys = parse_key_text(step.key_text, error);
@@ -203,11 +187,12 @@ struct ScriptDriver {
     if (moment == HeadlessMoment::blocked) frame(FrameMoment::wait);
     const bool blocked = moment == HeadlessMoment::blocked;
     for (;;) {
-      type(blocked);
+      type(blocked ? TypingMoment::blocked : TypingMoment::running);
       // Keys on their way: the program does not wait for the script yet.
       if (blocked && platform.events_pending()) return;
       if (running == nullptr) {
-        if (moment != HeadlessMoment::clock && typing.empty() && !platform.events_pending()) throw ScriptExhausted{};
+        if (moment != HeadlessMoment::clock && done_typing(typist) && !platform.events_pending())
+          throw ScriptExhausted{};
         return;
       }
       if (!moment_reached(moment)) return;
