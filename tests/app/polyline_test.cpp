@@ -167,10 +167,15 @@ TEST(Pause, EndsAtTheFirstReadTwoTicksOn) {
       // either clock. That read falls while the keys are looked at; the next is at 84 930.
       {"across midnight", kDayUs - 30'000, 84'930},
   };
+  // A pause that misses its end would read the clock for ever: a second is plenty.
+  struct RanOn {};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     testing::TestMachine test{HeadlessPlatform(c.start_us)};
-    pause(*test.machine);
+    test.platform.driver = [&](HeadlessMoment) {
+      if (test.platform.clock_us() - c.start_us > 1'000'000) throw RanOn{};
+    };
+    EXPECT_NO_THROW(pause(*test.machine)) << "the pause went on past a second";
     EXPECT_EQ(test.platform.clock_us() - c.start_us, c.waited_us);
   }
 }
