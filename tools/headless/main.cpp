@@ -106,7 +106,8 @@ struct Call {
   std::string out_dir = ".";
   std::string movie_path;
   polvane::MoviePace pace;
-  bool pace_given = false;  // --movie-fps or --movie-passes
+  bool pace_given = false;           // --movie-fps or --movie-passes
+  std::int64_t keys_advance_us = 0;  // what the --keys text's <advance> waits add up to
 };
 
 // A movie is a GIF, whatever its name's case; and so it is none of the run's
@@ -122,7 +123,12 @@ bool is_gif_name(const std::string& name) {
 
 // The script `wait` then `keys TEXT`: typing starts once the title waits,
 // since a key typed before that wait does not end it.
-bool keys_script(const std::string& text, std::vector<polvane::ScriptStep>& steps, std::string& error) {
+bool keys_script(const std::string& text, Call& call, std::string& error) {
+  std::vector<polvane::ScriptStep>& steps = call.script;
+  if (!polvane::check_typed_text(text, error, call.keys_advance_us)) {
+    error = "--keys: " + error;
+    return false;
+  }
   polvane::ScriptError key_error;
   if (polvane::parse_script_line("wait", 1, steps, key_error) &&
       polvane::parse_script_line("keys " + text, 2, steps, key_error)) {
@@ -154,8 +160,7 @@ std::string read_option(polvane::CallOption option, const std::string& value, Ca
     case CallOption::keys:
       if (call.have_script) return "give either --script or --keys, once";
       call.have_script = true;
-      if (option == CallOption::keys ? !keys_script(value, call.script, error)
-                                     : !read_script(value, call.script, error)) {
+      if (option == CallOption::keys ? !keys_script(value, call, error) : !read_script(value, call.script, error)) {
         return error;
       }
       break;
@@ -209,6 +214,11 @@ std::string read_call(int argc, char** argv, Call& call) {
     if (std::string error = read_option(word.option->option, word.value, call); !error.empty()) return error;
   }
   if (call.pace_given && call.movie_path.empty()) return "--movie-fps and --movie-passes pace a --movie";
+  // A run the keys' own waits would take past its limit could never be typed to its end.
+  if (call.keys_advance_us > call.options.limit_us) {
+    return "--keys waits " + polvane::seconds_text(call.keys_advance_us) + " s in all (<advance S>), beyond --limit " +
+           polvane::seconds_text(call.options.limit_us) + " s";
+  }
   return "";
 }
 

@@ -126,9 +126,12 @@ struct ScriptDriver {
     frame(FrameMoment::snap);
   }
 
-  void type(TypingMoment moment) {
+  void type(HeadlessMoment moment) {
+    const TypingMoment typing = moment == HeadlessMoment::blocked      ? TypingMoment::blocked
+                                : moment == HeadlessMoment::empty_poll ? TypingMoment::empty_poll
+                                                                       : TypingMoment::clock;
     type_keys(
-        typist, moment, [this] { return platform.events_pending(); },
+        typist, typing, platform.clock_us(), [this] { return platform.events_pending(); },
         [this] { return machine.keyboard.count < kKeyboardBufferSize; },
         [this](const KeyEvent& key) { platform.inject(key); });
   }
@@ -187,9 +190,15 @@ struct ScriptDriver {
     if (moment == HeadlessMoment::blocked) frame(FrameMoment::wait);
     const bool blocked = moment == HeadlessMoment::blocked;
     for (;;) {
-      type(blocked ? TypingMoment::blocked : TypingMoment::running);
+      type(moment);
       // Keys on their way: the program does not wait for the script yet.
       if (blocked && platform.events_pending()) return;
+      // Blocked while the keys wait for the clock: time passes at once, as in a script's advance.
+      if (const std::optional<std::int64_t> due = typist_due_us(typist); blocked && due) {
+        platform.advance_to(std::min(*due, limit_at_us()));
+        if (platform.clock_us() >= limit_at_us()) throw LimitReached{};
+        continue;
+      }
       if (running == nullptr) {
         if (moment != HeadlessMoment::clock && done_typing(typist) && !platform.events_pending())
           throw ScriptExhausted{};

@@ -9,23 +9,6 @@
 namespace polvane {
 namespace {
 
-std::optional<std::int64_t> parse_whole(std::string_view text) {
-  std::int64_t value = 0;
-  const auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (failure != std::errc() || end != text.data() + text.size() || value < 0) return std::nullopt;
-  return value;
-}
-
-std::optional<std::int64_t> parse_seconds_as_us(std::string_view text) {
-  double seconds = 0;
-  const auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), seconds);
-  if (failure != std::errc() || end != text.data() + text.size() || !std::isfinite(seconds) || seconds < 0 ||
-      seconds > 1e9) {
-    return std::nullopt;
-  }
-  return static_cast<std::int64_t>(std::llround(seconds * 1e6));
-}
-
 // Picture names become file names in the output folder: plain names only.
 bool is_safe_name(std::string_view name) {
   if (name.empty() || name.size() > 64 || name.front() == '.') return false;
@@ -64,9 +47,13 @@ bool parse_script_line(std::string_view line, std::int64_t line_number, std::vec
   if (word == "keys" || word == "burst") {
     step.kind = word == "keys" ? StepKind::keys : StepKind::burst;
     // Checked key by key without keeping them: a line of millions of keys costs only itself.
+    // Typed keys may wait between them; a burst has no between.
     std::string key_error;
     for (std::size_t at = 0; at < argument.size();) {
-      if (!read_key_at(argument, at, key_error)) return fail(key_error);
+      if (!(step.kind == StepKind::keys ? read_typed_at(argument, at, key_error).has_value()
+                                        : read_key_at(argument, at, key_error).has_value())) {
+        return fail(key_error);
+      }
     }
     step.key_text = argument;
   } else if (word == "wait") {
@@ -74,7 +61,7 @@ bool parse_script_line(std::string_view line, std::int64_t line_number, std::vec
     step.kind = StepKind::wait;
   } else if (word == "passes") {
     step.kind = StepKind::passes;
-    const auto count = parse_whole(argument);
+    const auto count = parse_whole_number(argument);
     if (!count || *count == 0) return fail("'passes' takes a whole number above 0");
     step.count = *count;
   } else if (word == "advance") {
