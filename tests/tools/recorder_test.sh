@@ -108,6 +108,34 @@ status=0
 [ "$(grep -c ' seed ' "$work/walk/events.log")" -eq 1 ] && [ "$(tail -n 1 "$work/walk/events.log" | cut -d' ' -f2-)" = "exit 0" ] \
   || fail "--keys walk: $(tail -n 2 "$work/walk/events.log")"
 head -n 1 "$work/walk/final.txt" | grep -q '^ 18  points' || fail "--keys walk: not ended in the second count"
+# Keys that wait, typed by the typist, run as the script's steps that wait: the same log and pictures.
+waits='<advance 2> <wait>150<Enter>400<Enter><passes 300>x<passes 2> '
+printf 'wait\nadvance 2\nkeys  \nwait\nkeys 150<Enter>400<Enter>\npasses 300\nkeys x\npasses 2\nkeys  \n' \
+  >"$work/waits.script"
+for form in keys script; do
+  status=0
+  if [ "$form" = keys ]; then
+    "$bin/polvane-headless" --program polvane --pace 200 --keys "$waits" --out "$work/waits-$form" || status=$?
+  else
+    "$bin/polvane-headless" --program polvane --pace 200 --script "$work/waits.script" --out "$work/waits-$form" || status=$?
+  fi
+  [ "$status" -eq 0 ] || fail "waits as $form: status $status, not 0"
+done
+for file in events.log final.png; do
+  cmp -s "$work/waits-keys/$file" "$work/waits-script/$file" || fail "keys that wait: $file differs from the script's"
+done
+head -n 1 "$work/waits-keys/final.txt" | grep -q '^ 182  points' || fail "keys that wait: not ended in the second count"
+# Waits that cannot be are named, status 2, as every mistake in a call.
+for case in "<passes 0>|--keys: <passes N> takes a whole number above 0, not <passes 0>" \
+  "x<pause 1>|--keys: unknown key <pause 1>" \
+  "<advance 3>x<advance 2.5>|--keys waits 5.5 s in all (<advance S>), beyond --limit 5 s"; do
+  status=0
+  "$bin/polvane-headless" --program polvane --limit 5 --keys "${case%%|*}" --out "$work/badwait" >/dev/null \
+    2>"$work/badwait.err" || status=$?
+  [ "$status" -eq 2 ] && [ "$(head -n 1 "$work/badwait.err")" = "polvane-headless: ${case#*|}" ] \
+    || fail "--keys '${case%%|*}': status $status, '$(head -n 1 "$work/badwait.err")'"
+  [ ! -e "$work/badwait" ] || fail "--keys '${case%%|*}': the folder was made"
+done
 
 # keys types as a person does, each key once the buffer has room; burst puts them in at once.
 digits=1234567890123456789012345678901234567890
