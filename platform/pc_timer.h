@@ -18,12 +18,18 @@ inline std::int64_t ticks_since_midnight(std::int64_t now_us) {
   return since_midnight_us * static_cast<std::int64_t>(kTimerInputHz) / (kTicksDivisor * 1'000'000);
 }
 
-// Host time at which the next system tick after `now_us` begins.
-inline std::int64_t next_tick_us(std::int64_t now_us) {
-  const std::int64_t midnight_us = now_us - now_us % kDayUs;
-  const std::int64_t numerator = (ticks_since_midnight(now_us) + 1) * kTicksDivisor * 1'000'000;
+// Host time at which the system tick `ticks` after the midnight `midnight_us` begins.
+inline std::int64_t tick_begins_us(std::int64_t midnight_us, std::int64_t ticks) {
   const auto input_hz = static_cast<std::int64_t>(kTimerInputHz);
-  return midnight_us + (numerator + input_hz - 1) / input_hz;
+  return midnight_us + (ticks * kTicksDivisor * 1'000'000 + input_hz - 1) / input_hz;
+}
+
+// Host time at which the system tick `now_us` falls in began, and the next one begins.
+inline std::int64_t this_tick_us(std::int64_t now_us) {
+  return tick_begins_us(now_us - now_us % kDayUs, ticks_since_midnight(now_us));
+}
+inline std::int64_t next_tick_us(std::int64_t now_us) {
+  return tick_begins_us(now_us - now_us % kDayUs, ticks_since_midnight(now_us) + 1);
 }
 
 }  // namespace polvane
