@@ -1,8 +1,10 @@
 #include "platform/shared/key_text.h"
 
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <string>
 
@@ -111,10 +113,16 @@ std::optional<std::int64_t> parse_whole_number(std::string_view text) {
 }
 
 std::optional<std::int64_t> parse_seconds_as_us(std::string_view text) {
-  double seconds = 0;
-  const auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), seconds);
-  if (failure != std::errc() || end != text.data() + text.size() || !std::isfinite(seconds) || seconds < 0 ||
-      seconds > 1e9) {
+  // A plain decimal, as from_chars reads one: no blank, sign, hexadecimal or word before or in it.
+  // (WebAssembly's C++ library has no from_chars for reals.)
+  if (text.empty() || text.front() == '+' || text.find_first_not_of("0123456789.eE+-") != std::string_view::npos) {
+    return std::nullopt;
+  }
+  const std::string digits(text);
+  char* end = nullptr;
+  errno = 0;
+  const double seconds = std::strtod(digits.c_str(), &end);
+  if (end != digits.c_str() + digits.size() || errno != 0 || !std::isfinite(seconds) || seconds < 0 || seconds > 1e9) {
     return std::nullopt;
   }
   return static_cast<std::int64_t>(std::llround(seconds * 1e6));

@@ -18,6 +18,9 @@ namespace polvane {
 // A run typed from a key text starts at noon unless told otherwise, in the
 // recorder and in a page's link alike: the same keys draw the same polylines.
 inline constexpr std::int64_t kTypedRunStartUs = 43'200'000'000;
+// And may take an hour of its clock unless told otherwise: a page's link keeps
+// to it, so that the recorder types any link to its end.
+inline constexpr std::int64_t kTypedRunLimitUs = 3'600'000'000;
 
 // A wait a typed key text makes before its next key: <passes N> (until the
 // program has polled N more times and found no key), <wait> (until it waits

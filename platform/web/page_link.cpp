@@ -34,6 +34,7 @@ void begin_run(PageLink& link, int pace, bool page_hidden) {
   const std::lock_guard<std::mutex> hold(link.lock);
   clear_key_events(link.keys);
   link.break_requested = false;
+  link.record = RunRecord{};
   link.pace.store(pace);
   link.page_hidden.store(page_hidden);
   link.waiting.store(false);

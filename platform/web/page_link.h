@@ -13,6 +13,7 @@
 
 #include "platform/platform.h"
 #include "platform/shared/key_queue.h"
+#include "platform/shared/run_link.h"
 
 namespace polvane {
 
@@ -29,6 +30,7 @@ struct PageLink {
   std::atomic<bool> waiting{false};      // the program sleeps until a key comes
   std::atomic<std::uint64_t> passes{0};  // this run's empty polls: one a pass
   bool break_requested = false;          // in this run
+  RunRecord record;                      // this run's, for its link: kept by the program, read by the page
   // The newest whole picture, and which of them the page showed. The page's
   // thread turns it into the canvas's colours, so the passes do not.
   Surface frame;

@@ -4,15 +4,19 @@
 // ended handed back to the page, as a status and in words.
 #include <emscripten.h>
 
+#include <cmath>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "app/program.h"
+#include "platform/pc_timer.h"
 #include "platform/shared/exit_status.h"
 #include "platform/shared/key_text.h"
 #include "platform/shared/pace.h"
+#include "platform/shared/run_link.h"
 #include "platform/web/page_keys.h"
 #include "platform/web/page_link.h"
 #include "platform/web/program_way.h"
@@ -49,7 +53,8 @@ std::string ending_words(int status, bool break_requested) {
 // own, or when the run first sleeps on the page's thread. `typed_keys` is
 // typed from the title's wait on, as by the recorder's typist; the page
 // checked it first. A run already under way is left alone.
-extern "C" EMSCRIPTEN_KEEPALIVE void polvane_run(int pace, const char* typed_keys, int typed_length) {
+extern "C" EMSCRIPTEN_KEEPALIVE void polvane_run(int pace, const char* typed_keys, int typed_length,
+                                                 double start_seconds) {
   polvane::PageLink& link = polvane::page_link();
   if (link.running) return;
   static bool listening = false;
@@ -58,6 +63,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void polvane_run(int pace, const char* typed_key
   polvane::begin_run(link, pace, js_page_hidden() != 0);
   polvane::WebRunOptions options{.local_time_ms = js_local_time_of_day_ms(),
                                  .typed_keys = std::string(typed_keys, static_cast<std::size_t>(typed_length))};
+  if (start_seconds >= 0) options.start_us = std::llround(start_seconds * 1e6);
   polvane::start_run([&link, options = std::move(options)]() mutable {
     std::unique_ptr<polvane::Machine> machine;
     options.buffer_has_room = [&] { return machine->keyboard.count < polvane::kKeyboardBufferSize; };
@@ -87,10 +93,39 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* polvane_pace_range() {
   return range.c_str();
 }
 
-// A link's ?keys=: "" when every key is one, else what is wrong.
+// A link's ?keys=: "" when every key and wait is one, and the waits fit the run, else what is wrong.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* polvane_key_text_problem(const char* text, int length) {
   static std::string problem;
   problem.clear();
-  if (polvane::parse_key_text(std::string_view(text, static_cast<std::size_t>(length)), problem)) problem.clear();
+  std::int64_t advance_us = 0;
+  if (!polvane::check_typed_text(std::string_view(text, static_cast<std::size_t>(length)), problem, advance_us)) {
+    return problem.c_str();
+  }
+  problem.clear();
+  if (advance_us > polvane::kTypedRunLimitUs) {
+    problem = "its waits (<advance S>) add up to " + polvane::seconds_text(advance_us) + " s, beyond the " +
+              polvane::seconds_text(polvane::kTypedRunLimitUs) + " s a run typed from a link may take";
+  }
   return problem.c_str();
+}
+
+// A link's ?time=: seconds since midnight, 0 to below 86 400, as the recorder's --time; -1 for none.
+extern "C" EMSCRIPTEN_KEEPALIVE double polvane_parse_time(const char* text, int length) {
+  const std::optional<std::int64_t> us =
+      polvane::parse_seconds_as_us(std::string_view(text, static_cast<std::size_t>(length)));
+  return us && *us < polvane::kDayUs ? static_cast<double>(*us) / 1e6 : -1.0;
+}
+
+// The link to this run, or the one before once it ended: its time, a newline and its keys; "" before
+// the run first waited.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* polvane_run_link() {
+  static std::string text;
+  polvane::PageLink& link = polvane::page_link();
+  std::optional<polvane::RunLink> run_link;
+  {
+    const std::lock_guard<std::mutex> hold(link.lock);
+    run_link = polvane::run_link(link.record, link.passes.load(), !link.running);
+  }
+  text = run_link ? polvane::seconds_text(run_link->time_us) + "\n" + run_link->keys : "";
+  return text.c_str();
 }

@@ -73,8 +73,34 @@ WebPlatform::WebPlatform(PageLink& link, WebRunOptions options)
       typed_keys_(std::move(options.typed_keys)),
       buffer_has_room_(std::move(options.buffer_has_room)) {
   // A run typed from a link starts when the recorder's does, so that it draws the same polylines.
-  if (!typed_keys_.empty()) start_local_us_ = kTypedRunStartUs;
+  if (!typed_keys_.empty()) {
+    start_local_us_ = kTypedRunStartUs;
+    clock_held_ = true;
+  }
+  if (options.start_us) start_local_us_ = *options.start_us;
   add_key_text(typist_, typed_keys_);
+}
+
+std::int64_t WebPlatform::run_clock_us() const {
+  return clock_held_ ? clock_us_ : clock_us_ + elapsed_us() - let_go_at_us_;
+}
+
+bool WebPlatform::sleep_until_run_clock(std::int64_t run_us) {
+  if (!clock_held_) return sleep_for_news(let_go_at_us_ + run_us - clock_us_, WakeOn::key_event);
+  const std::int64_t from_us = elapsed_us();
+  const bool key = sleep_for_news(from_us + run_us - clock_us_, WakeOn::key_event);
+  clock_us_ = std::min(run_us, clock_us_ + elapsed_us() - from_us);
+  return key;
+}
+
+void WebPlatform::note_seed(double) {
+  {
+    const std::lock_guard<std::mutex> hold(link_.lock);
+    record_seed(link_.record, start_local_us_ + run_clock_us());
+  }
+  if (!clock_held_) return;
+  clock_held_ = false;
+  let_go_at_us_ = elapsed_us();
 }
 
 std::int64_t WebPlatform::elapsed_us() const {
@@ -82,15 +108,14 @@ std::int64_t WebPlatform::elapsed_us() const {
 }
 
 // Typed from the title's wait on, as by the recorder's typist.
-void WebPlatform::type_keys(Moment moment) {
+void WebPlatform::type_keys(TypingMoment moment) {
   if (!typing_) {
-    if (moment != Moment::blocked) return;
+    if (moment != TypingMoment::blocked) return;
     typing_ = true;
   }
   polvane::type_keys(
-      typist_, moment == Moment::blocked ? TypingMoment::blocked : TypingMoment::running,
-      [this] { return key_events_wait(link_.keys); }, [this] { return !buffer_has_room_ || buffer_has_room_(); },
-      [this](const KeyEvent& key) { deliver(link_, key); });
+      typist_, moment, run_clock_us(), [this] { return key_events_wait(link_.keys); },
+      [this] { return !buffer_has_room_ || buffer_has_room_(); }, [this](const KeyEvent& key) { deliver(link_, key); });
 }
 
 void WebPlatform::show_surface(Showing showing) {
@@ -166,13 +191,16 @@ void WebPlatform::close_screen() {
 }
 
 std::int64_t WebPlatform::now_us() {
-  type_keys(Moment::clock);
-  return start_local_us_ + elapsed_us();
+  type_keys(TypingMoment::clock);
+  return start_local_us_ + run_clock_us();
 }
 
 bool WebPlatform::next_key_event(KeyEvent& event) {
-  type_keys(Moment::clock);
-  return pop_key_event(link_.keys, event);
+  type_keys(TypingMoment::clock);
+  if (!pop_key_event(link_.keys, event)) return false;
+  const std::lock_guard<std::mutex> hold(link_.lock);
+  record_key(link_.record, event, link_.passes.load(std::memory_order_relaxed));
+  return true;
 }
 
 void WebPlatform::picture_is_whole() {
@@ -182,7 +210,7 @@ void WebPlatform::picture_is_whole() {
 
 void WebPlatform::note_empty_poll() {
   const std::uint64_t passes = link_.passes.fetch_add(1, std::memory_order_relaxed) + 1;
-  type_keys(Moment::empty_poll);
+  type_keys(TypingMoment::empty_poll);
   if (link_.page_hidden.load(std::memory_order_relaxed)) wait_while_hidden();
   const int pace = link_.pace.load(std::memory_order_relaxed);
   if (pace != pass_clock_.pace) pass_rate_ = PassRate{};  // a new pace's rate, told afresh
@@ -206,12 +234,26 @@ void WebPlatform::wait_while_hidden() {
 }
 
 void WebPlatform::wait_for_key_event(std::int64_t deadline_us) {
-  if (!key_events_wait(link_.keys)) type_keys(deadline_us == kNoDeadline ? Moment::blocked : Moment::clock);
-  show_surface(Showing::waiting);
   const bool until_a_key = deadline_us == kNoDeadline;
+  {
+    const std::lock_guard<std::mutex> hold(link_.lock);
+    record_wait(link_.record, start_local_us_ + run_clock_us(), deadline_us);
+  }
+  if (!key_events_wait(link_.keys)) type_keys(until_a_key ? TypingMoment::blocked : TypingMoment::clock);
+  show_surface(Showing::waiting);
   if (until_a_key && passes_stopped(pass_rate_)) page_pass_rate(0.0);
   link_.waiting.store(until_a_key);
-  sleep_for_news(until_a_key ? kNoDeadline : deadline_us - start_local_us_, WakeOn::key_event);
+  if (until_a_key) {
+    // Keys that wait for the clock: the run sleeps until then, and they are typed on.
+    while (!key_events_wait(link_.keys)) {
+      const std::optional<std::int64_t> due_us = typist_due_us(typist_);
+      if (!due_us) break;
+      if (!sleep_until_run_clock(*due_us)) type_keys(TypingMoment::blocked);
+    }
+    sleep_for_news(kNoDeadline, WakeOn::key_event);
+  } else {
+    sleep_until_run_clock(deadline_us - start_local_us_);
+  }
   link_.waiting.store(false);
 }
 

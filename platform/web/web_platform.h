@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "platform/platform.h"
@@ -29,6 +30,8 @@ namespace polvane {
 struct WebRunOptions {
   // The page's local time of day when the run began, in milliseconds since midnight.
   double local_time_ms = 0.0;
+  // A link's time of day to start at instead, in microseconds; for typed keys noon unless given.
+  std::optional<std::int64_t> start_us;
   // Typed from the title's wait on, each key as soon as the keyboard buffer
   // has room, as the recorder's typist does; checked by the page before.
   std::string typed_keys;
@@ -51,16 +54,22 @@ class WebPlatform final : public Platform {
   void note_empty_poll() override;
   void wait_for_key_event(std::int64_t deadline_us) override;
   void expect_input(InputPurpose purpose) override;
-  void note_seed(double) override {}
+  void note_seed(double) override;
   void play_note(double freq_hz, double tone_us, double rest_us) override;
   void stop_sound() override;
   void write_terminal_line(std::string_view text) override;
 
  private:
-  enum class Moment { clock, empty_poll, blocked };
   enum class Showing { waiting, passes };
 
   std::int64_t elapsed_us() const;
+  // The run's clock, from its start: for typed keys it stands still but for
+  // the deadlines it waits for until the polylines are seeded, as the
+  // recorder's does near enough, so that a link draws the recorder's
+  // polylines however busy the machine; then it runs.
+  std::int64_t run_clock_us() const;
+  // Sleeps until the run's clock reaches `run_us`, or a key event comes; returns whether one waits.
+  bool sleep_until_run_clock(std::int64_t run_us);
   // What ends a sleep before its deadline: a key event always, and the page shown again if asked.
   enum class WakeOn { key_event, page_shown };
   // Sleeps until `deadline_us` (elapsed; kNoDeadline: none) or news; returns whether a key event waits.
@@ -72,7 +81,7 @@ class WebPlatform final : public Platform {
   void show_surface(Showing showing);
   void show_surface_if_due(std::int64_t now_us);
   void mirror_text();
-  void type_keys(Moment moment);
+  void type_keys(TypingMoment moment);
 
   PageLink& link_;
   const Surface* surface_ = nullptr;
@@ -89,6 +98,9 @@ class WebPlatform final : public Platform {
   std::string typed_keys_;
   Typist typist_;        // over typed_keys_
   bool typing_ = false;  // from the first wait for a key on
+  bool clock_held_ = false;
+  std::int64_t clock_us_ = 0;      // the run's clock while held, and where it was let go
+  std::int64_t let_go_at_us_ = 0;  // elapsed_us() then
   std::function<bool()> buffer_has_room_;
 };
 

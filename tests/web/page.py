@@ -29,10 +29,11 @@ def polvane(driver, field):
     return driver.execute_script("return window.polvane[arguments[0]]", field)
 
 
-def open_page(driver, base, program, query=""):
+def open_page(driver, base, program, query="", called=None):
+    """The page, once it can start; `called` names a query too long to tell."""
     driver.get(f"{base}/{program}.html{query}")
     ready = until(driver, "const s = document.getElementById('start'); return s && !s.disabled")
-    check(f"{program}{query}: the page loads", ready, "the start control never became ready")
+    check(f"{program}{called or query}: the page loads", ready, "the start control never became ready")
     return ready
 
 

@@ -25,10 +25,10 @@ class Recording:
             return f.read().split("\n")
 
 
-def record(bin_dir, work, program, name, steps=None, keys=None):
-    """Runs the recorder with a script of steps, or with --keys."""
+def record(bin_dir, work, program, name, steps=None, keys=None, options=()):
+    """Runs the recorder with a script of steps, or with --keys, and any other options."""
     folder = os.path.join(work, f"{program}-{name}")
-    command = [os.path.join(bin_dir, "polvane-headless"), "--program", program, "--out", folder]
+    command = [os.path.join(bin_dir, "polvane-headless"), "--program", program, "--out", folder, *options]
     if keys is not None:
         command += ["--keys", keys]
     else:

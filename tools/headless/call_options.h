@@ -11,7 +11,6 @@
 namespace polvane {
 
 // What a run gets when the call does not say, as the help tells it.
-inline constexpr std::int64_t kDefaultLimitUs = 3'600'000'000;  // one virtual hour
 // A GIF counts its delays in hundredths of a second.
 inline constexpr int kFewestMovieFps = 1;
 inline constexpr int kMostMovieFps = 100;

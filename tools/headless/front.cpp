@@ -39,7 +39,7 @@ std::string help_text() {
          "  --keys TEXT       the script of the two steps wait and keys TEXT\n"
          "  --out DIR         the folder the files go to (default the current one)\n"
          "  --limit SECONDS   the virtual time the run may take (default " +
-         to_string(polvane::kDefaultLimitUs / 1'000'000) +
+         to_string(polvane::kTypedRunLimitUs / 1'000'000) +
          ")\n"
          "  --pace P          at most P passes a second of virtual time, " +
          polvane::pace_range_text() +

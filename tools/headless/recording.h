@@ -26,7 +26,7 @@ inline constexpr int kStatusSignalBase = 128;
 
 struct RecordingOptions {
   std::int64_t start_us = kTypedRunStartUs;  // the time of day the run starts at
-  std::int64_t limit_us = kDefaultLimitUs;   // virtual time the run may take
+  std::int64_t limit_us = kTypedRunLimitUs;  // virtual time the run may take
   int pace = 0;  // passes a second at most, each then taking 1/pace s of virtual time; 0: no pace
   // Once it holds a signal's number the run ends at its next moment, as the limit ends it.
   const volatile std::sig_atomic_t* stop_signal = nullptr;

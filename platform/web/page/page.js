@@ -7,8 +7,10 @@
 // screen's rows as the screen reader has them), `expecting` (what the
 // keys are for now: "any_key" or "typed_line"), `waiting` (whether the
 // program sleeps until a key comes), `pictures` (the pictures put on the
-// canvas since the page loaded) and `kept` (whether the site's service
-// worker has said it keeps the whole site, for use with no network).
+// canvas since the page loaded), `kept` (whether the site's service
+// worker has said it keeps the whole site, for use with no network) and
+// `runLink` (the link to this run, or the last: null before one has reached
+// its title, or when it would be too long to be a link).
 "use strict";
 
 window.polvane = (function () {
@@ -26,6 +28,7 @@ window.polvane = (function () {
     get passes() { return page.running ? Module._polvane_passes() : passesAtTheEnd; },
     // The program sleeps until a key comes (the title, a prompt, "Hit any key").
     get waiting() { return page.running && Module._polvane_waiting() === 1; },
+    get runLink() { return linkToThisRun(); },
   };
   const element = (id) => document.getElementById(id);
   let screen = null;
@@ -37,7 +40,8 @@ window.polvane = (function () {
   let audioSleep = null;  // the timer that suspends the sound once it has been silent a while
   let touchMode = false;
   let passesAtTheEnd = 0;
-  const link = {pace: null, keys: "", problems: []};
+  const link = {pace: null, keys: "", time: -1, problems: []};
+  let everRun = false;
 
   // A line is touched only when its words change: each change costs the page a layout and a paint.
   const say = (id, text) => {
@@ -447,6 +451,12 @@ window.polvane = (function () {
       if (problem) link.problems.push(`?keys= is not typed: ${problem}`);
       else link.keys = keys;
     }
+    const time = read("time");
+    if (time !== null) {
+      const seconds = Module.ccall("polvane_parse_time", "number", ["string", "number"], [time, utf8Length(time)]);
+      if (seconds < 0) link.problems.push(`?time=${time} is no time of day (0 to 86399.99 seconds): the clock's own`);
+      else link.time = seconds;
+    }
     const muted = read("mute");
     if (muted !== null) {
       const value = muted.toLowerCase();
@@ -496,8 +506,50 @@ window.polvane = (function () {
     showTouchKeys();
     screen.focus();
     // On the page's thread the call returns when the program first waits.
-    Module.ccall("polvane_run", null, ["number", "string", "number"],
-                 [Number(element("pace").value), link.keys, utf8Length(link.keys)], {async: true});
+    everRun = true;
+    element("link-run").disabled = false;
+    Module.ccall("polvane_run", null, ["number", "string", "number", "number"],
+                 [Number(element("pace").value), link.keys, utf8Length(link.keys), link.time], {async: true});
+  };
+
+  // ---- The link to this run ----
+
+  const kLongestLink = 8000;  // characters: longer ones many browsers, servers and chats refuse or cut
+
+  // The link's text, and why there is none.
+  const makeRunLink = () => {
+    if (!everRun) return {text: null, why: "There is no run yet to link to."};
+    const made = Module.ccall("polvane_run_link", "string", [], []);
+    if (!made) return {text: null, why: "There is no link yet: the run has not reached its title."};
+    const newline = made.indexOf("\n");
+    let text = `${location.href.split(/[?#]/)[0]}?time=${made.slice(0, newline)}` +
+               `&keys=${encodeURIComponent(made.slice(newline + 1))}`;
+    const pace = Number(element("pace").value);
+    if (pace > 0) text += `&pace=${pace}`;
+    if (element("mute").checked) text += "&mute";
+    if (text.length > kLongestLink) {
+      return {text: null, why: `The link to this run would be ${text.length} characters long, more than ` +
+                               `${kLongestLink}, too long for a link: none is made.`};
+    }
+    return {text, why: ""};
+  };
+  const linkToThisRun = () => makeRunLink().text;
+
+  const showRunLink = () => {
+    const {text, why} = makeRunLink();
+    const row = element("run-link-row"), field = element("run-link");
+    row.hidden = text === null;
+    if (text === null) {
+      say("run-link-said", why);
+      return;
+    }
+    field.value = text;
+    field.focus();
+    field.select();
+    say("run-link-said", "Selected, to copy.");
+    if (navigator.clipboard && navigator.clipboard.writeText) {
+      navigator.clipboard.writeText(text).then(() => say("run-link-said", "Copied, and selected."), () => {});
+    }
   };
 
   const start = () => {
@@ -666,6 +718,7 @@ window.polvane = (function () {
 
     element("start").addEventListener("click", start);
     element("again").addEventListener("click", () => { if (!page.running) { startAudio(); run(); } });
+    element("link-run").addEventListener("click", showRunLink);
     element("break").addEventListener("click", () => {
       if (!page.running) return;
       Module._polvane_break();
