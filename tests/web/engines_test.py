@@ -76,5 +76,6 @@ def test_offline(driver, session):
           driver.execute_script("return document.querySelector('a[href=\"polvane386.html\"]') !== null"))
 
 
-TESTS = [test_the_way, *screen_test.TESTS, link_test.test_keys_reproduce_the_recorder, test_endings,
+TESTS = [test_the_way, *screen_test.TESTS, link_test.test_keys_reproduce_the_recorder, link_test.test_keys_that_wait,
+         link_test.test_link_to_this_run, test_endings,
          phone_test.test_ring_outside_the_picture, test_offline]

@@ -37,7 +37,11 @@ def recording(session):
 
 
 def placement(driver):
-    """The canvas's and the on-screen keys' boxes in CSS px, the window's size and the Pixels chosen."""
+    """The canvas's and the on-screen keys' boxes in CSS px, the window's size and the Pixels chosen, as the
+    next frame paints them: a change the page just made is fitted by its observers before that frame."""
+    driver.execute_script("window.framed = false;"
+                          " requestAnimationFrame(() => requestAnimationFrame(() => { window.framed = true; }))")
+    until(driver, "return window.framed === true", 5)
     return driver.execute_script("""
         const box = (id) => { const r = document.getElementById(id).getBoundingClientRect();
                               return [r.left, r.top, r.right, r.bottom]; };

@@ -116,6 +116,7 @@ def on_the_page_thread(test):
 
 
 TESTS = [test_the_way_told, *map(on_the_page_thread, [
-    test_run_it_again, *screen_test.TESTS, link_test.test_keys_reproduce_the_recorder, link_test.test_pace_holds_the_passes,
+    test_run_it_again, *screen_test.TESTS, link_test.test_keys_reproduce_the_recorder, link_test.test_keys_that_wait,
+    link_test.test_link_to_this_run, link_test.test_pace_holds_the_passes,
     touch_test.test_phone_taps, accessibility_test.test_polvane_spoken, accessibility_test.test_header_heard_as_printed,
     keyboard_test.test_keyboard_alone, hidden_test.test_hidden_tab])]

@@ -648,6 +648,7 @@ window.polvane = (function () {
       readyTheThread();  // first: what follows lays the page out again
       readLink();
       say("loading", `Ready: press Start.`);
+      fit();  // the page is laid out by now, its fonts in: the picture as it stays
       setTimeout(keepTheRest, kRestUnstarted_ms);
       const button = element("start");
       button.disabled = false;
