@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/shared/call_costs.h"
 #include "platform/shared/key_text.h"
 
 namespace polvane {
@@ -32,9 +33,9 @@ enum class HeadlessMoment {
 class HeadlessPlatform final : public Platform {
  public:
   // Virtual microseconds charged for each call, standing for the work between calls.
-  static constexpr std::int64_t kClockReadCostUs = 1;
-  static constexpr std::int64_t kEventCheckCostUs = 64;
-  static constexpr std::int64_t kPollCostUs = 1;
+  static constexpr std::int64_t kClockReadCostUs = polvane::kClockReadCostUs;
+  static constexpr std::int64_t kEventCheckCostUs = polvane::kEventCheckCostUs;
+  static constexpr std::int64_t kPollCostUs = polvane::kPollCostUs;
 
   explicit HeadlessPlatform(std::int64_t start_us = kTypedRunStartUs);
 

@@ -2,9 +2,11 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <optional>
 #include <string_view>
 
+#include "platform/shared/call_costs.h"
 #include "platform/shared/key_text.h"
 #include "platform/shared/pass_rate.h"
 #include "platform/shared/speaker.h"
@@ -89,7 +91,7 @@ bool WebPlatform::sleep_until_run_clock(std::int64_t run_us) {
   if (!clock_held_) return sleep_for_news(let_go_at_us_ + run_us - clock_us_, WakeOn::key_event);
   const std::int64_t from_us = elapsed_us();
   const bool key = sleep_for_news(from_us + run_us - clock_us_, WakeOn::key_event);
-  clock_us_ = std::min(run_us, clock_us_ + elapsed_us() - from_us);
+  clock_us_ = std::max(clock_us_, std::min(run_us, clock_us_ + elapsed_us() - from_us));
   return key;
 }
 
@@ -191,11 +193,13 @@ void WebPlatform::close_screen() {
 }
 
 std::int64_t WebPlatform::now_us() {
+  if (clock_held_) clock_us_ += kClockReadCostUs;
   type_keys(TypingMoment::clock);
   return start_local_us_ + run_clock_us();
 }
 
 bool WebPlatform::next_key_event(KeyEvent& event) {
+  if (clock_held_) clock_us_ += kEventCheckCostUs;
   type_keys(TypingMoment::clock);
   if (!pop_key_event(link_.keys, event)) return false;
   const std::lock_guard<std::mutex> hold(link_.lock);
@@ -210,6 +214,7 @@ void WebPlatform::picture_is_whole() {
 
 void WebPlatform::note_empty_poll() {
   const std::uint64_t passes = link_.passes.fetch_add(1, std::memory_order_relaxed) + 1;
+  if (clock_held_) clock_us_ += kPollCostUs;
   type_keys(TypingMoment::empty_poll);
   if (link_.page_hidden.load(std::memory_order_relaxed)) wait_while_hidden();
   const int pace = link_.pace.load(std::memory_order_relaxed);

@@ -63,10 +63,10 @@ class WebPlatform final : public Platform {
   enum class Showing { waiting, passes };
 
   std::int64_t elapsed_us() const;
-  // The run's clock, from its start: for typed keys it stands still but for
-  // the deadlines it waits for until the polylines are seeded, as the
-  // recorder's does near enough, so that a link draws the recorder's
-  // polylines however busy the machine; then it runs.
+  // The run's clock, from its start: for typed keys it keeps its own time
+  // until the polylines are seeded, the recorder's (each call's cost, and the
+  // deadlines waited for), so that a link draws the recorder's polylines
+  // however busy the machine; then it runs with the page's.
   std::int64_t run_clock_us() const;
   // Sleeps until the run's clock reaches `run_us`, or a key event comes; returns whether one waits.
   bool sleep_until_run_clock(std::int64_t run_us);

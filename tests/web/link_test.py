@@ -15,9 +15,10 @@ from recorder import record
 
 KEYS = " 15<Enter>40<Enter>x "
 # Keys that wait, as a link and the recorder type them, at 200 passes a second.
-WAITS = [" 15<Enter>40<Enter><passes 300>x<passes 300> ",
-         "<advance 1.5> <wait>150<Enter>400<Enter><passes 40>x<passes 3> ",
-         " <advance 0.3>20<Enter>20<Enter><passes 1>x"]
+WAITS = [("polvane", " 15<Enter>40<Enter><passes 300>x<passes 300> "),
+         ("polvane", "<advance 1.5> <wait>150<Enter>400<Enter><passes 40>x<passes 3> "),
+         ("polvane", " <advance 0.3>20<Enter>20<Enter><passes 1>x"),
+         ("polvane386", " 15<Enter>40<Enter><passes 50>x<passes 50> ")]
 BAD = ["?pace=abc", "?pace=0", "?pace=100001", "?keys=%3CNope%3E", "?pace=max&keys=15%3CEnter", "?mute=yes",
        "?pace=10&pace=20000", "?keys=&keys=x", "?mute&mute=0", "?keys=%00", "?keys=15%00x", "?pace=10%00",
        "?keys=x%3Cpasses%200%3E", "?keys=%3Cadvance%203601%3Ex", "?keys=%3Cpause%201%3E", "?time=86400", "?time=-1",
@@ -49,10 +50,10 @@ def test_keys_reproduce_the_recorder(driver, session):
 
 
 def test_keys_that_wait(driver, session):
-    for number, keys in enumerate(WAITS):
-        run = record(session.bin_dir, session.work, "polvane", f"waits-{number}", keys=keys, options=["--pace", "200"])
+    for number, (program, keys) in enumerate(WAITS):
+        run = record(session.bin_dir, session.work, program, f"waits-{number}", keys=keys, options=["--pace", "200"])
         query = "?pace=200&keys=" + urllib.parse.quote(keys, safe="")
-        if not open_page(driver, session.base, "polvane", query):
+        if not open_page(driver, session.base, program, query):
             continue
         check(f"link {query}: no problem told", link_problem(driver) == "", link_problem(driver))
         driver.find_element(By.ID, "start").click()
