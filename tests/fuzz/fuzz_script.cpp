@@ -37,9 +37,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     last_line = step.line;
     std::string key_error;
     switch (step.kind) {
-      case polvane::StepKind::keys:
+      case polvane::StepKind::keys: {
+        // What the reader took, the typist can type, key by key and wait by wait, to the end.
+        std::int64_t advance_us = -1;
+        require(polvane::check_typed_text(step.key_text, key_error, advance_us) && advance_us >= 0);
+        break;
+      }
       case polvane::StepKind::burst: {
-        // What the reader took, the typist can type, key by key, to the end.
+        // A burst's are keys alone, all put in at once.
         const auto keys = polvane::parse_key_text(step.key_text, key_error);
         require(keys.has_value() && keys->size() <= step.key_text.size());
         break;
