@@ -32,11 +32,7 @@ enum class HeadlessMoment {
 
 class HeadlessPlatform final : public Platform {
  public:
-  // Virtual microseconds charged for each call, standing for the work between calls.
-  static constexpr std::int64_t kClockReadCostUs = polvane::kClockReadCostUs;
-  static constexpr std::int64_t kEventCheckCostUs = polvane::kEventCheckCostUs;
-  static constexpr std::int64_t kPollCostUs = polvane::kPollCostUs;
-
+  // Each call charges the clock its cost (call_costs.h), standing for the work between calls.
   explicit HeadlessPlatform(std::int64_t start_us = kTypedRunStartUs);
 
   // Configuration and input, for the driver.

@@ -101,7 +101,6 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* polvane_key_text_problem(const char*
   if (!polvane::check_typed_text(std::string_view(text, static_cast<std::size_t>(length)), problem, advance_us)) {
     return problem.c_str();
   }
-  problem.clear();
   if (advance_us > polvane::kTypedRunLimitUs) {
     problem = "its waits (<advance S>) add up to " + polvane::seconds_text(advance_us) + " s, beyond the " +
               polvane::seconds_text(polvane::kTypedRunLimitUs) + " s a run typed from a link may take";

@@ -77,7 +77,7 @@ TEST(Clock, WrapsAtMidnight) {
   test.platform.advance_to(kDayUs + 1'000'000);
   EXPECT_EQ(time_of_day(*test.machine), is_polvane() ? 0.9800000190734863 : 0.9886588779563854);
   // The day's last microsecond lies in its short last tick, 1 573 040: 23:59:59.99.
-  test.platform.advance_to(2 * kDayUs - 1 - HeadlessPlatform::kClockReadCostUs);
+  test.platform.advance_to(2 * kDayUs - 1 - kClockReadCostUs);
   const double last = time_of_day(*test.machine);
   EXPECT_EQ(last, is_polvane() ? 86399.9921875 : 86399.99785447292);
   EXPECT_LT(last, 86'400.0);

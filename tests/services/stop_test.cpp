@@ -32,17 +32,15 @@ TEST(ProgramEnd, SoundStoppedOrFinishedAndScreenGivenBack) {
   // The note with its rest is 48 player ticks, 82 388.24 us.
   if (is_polvane()) {
     // Timed from the clock read just after the note started, rounded up.
-    EXPECT_EQ(sound_end, note_start + HeadlessPlatform::kClockReadCostUs + 82'389);
+    EXPECT_EQ(sound_end, note_start + kClockReadCostUs + 82'389);
     EXPECT_TRUE(test.platform.sound_stopped());
     EXPECT_EQ(test.platform.clock_us(), ending_at);  // stops it, not waiting
   } else {
     // Timed from the tick the note started on (before the look at the keys
     // and the clock read), to the nearest us.
-    EXPECT_EQ(sound_end,
-              note_start - HeadlessPlatform::kEventCheckCostUs - HeadlessPlatform::kClockReadCostUs + 82'388);
+    EXPECT_EQ(sound_end, note_start - kEventCheckCostUs - kClockReadCostUs + 82'388);
     // The wait for the end finishes with a look at the keys and a clock read.
-    EXPECT_EQ(test.platform.clock_us(),
-              sound_end + HeadlessPlatform::kEventCheckCostUs + HeadlessPlatform::kClockReadCostUs);
+    EXPECT_EQ(test.platform.clock_us(), sound_end + kEventCheckCostUs + kClockReadCostUs);
   }
 }
 

@@ -29,13 +29,13 @@ TEST(Tone, TitleNoteHasThisProgramsPitchLengthAndReturn) {
     EXPECT_EQ(note.freq_hz, 1193180.0 / 1015);  // 1175.5 Hz
     EXPECT_EQ(note.start_us, called_us);
     // Returns at once: its one clock read is all the time it takes.
-    EXPECT_EQ(test.platform.clock_us() - called_us, HeadlessPlatform::kClockReadCostUs);
+    EXPECT_EQ(test.platform.clock_us() - called_us, kClockReadCostUs);
   } else {
     EXPECT_EQ(note.freq_hz, 1193180.0 / 1004);  // 1188.4 Hz
     // The next system tick, 786 521 since midnight, begins at 43 200 053 853 us
     // (its number times 65 536 / 1 193 180 s, rounded up); the wait for it
     // ends with a look at the keys and a clock read.
-    EXPECT_EQ(note.start_us, 43'200'053'853 + HeadlessPlatform::kEventCheckCostUs + HeadlessPlatform::kClockReadCostUs);
+    EXPECT_EQ(note.start_us, 43'200'053'853 + kEventCheckCostUs + kClockReadCostUs);
     // Control comes back 10 ticks before the tone's end: after 32 player ticks,
     // one system tick (65 536 / 1 193 180 s = 54 925.49 us, to the nearest us).
     EXPECT_EQ(test.platform.clock_us() - note.start_us, 54'925);

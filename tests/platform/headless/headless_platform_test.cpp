@@ -15,13 +15,12 @@ constexpr std::int64_t kStartUs = 1'000'000;
 
 TEST(HeadlessPlatform, EachCallCostsItsOwnTime) {
   HeadlessPlatform machine(kStartUs);
-  EXPECT_EQ(machine.now_us(), kStartUs + HeadlessPlatform::kClockReadCostUs);
+  EXPECT_EQ(machine.now_us(), kStartUs + kClockReadCostUs);
   KeyEvent event;
   EXPECT_FALSE(machine.next_key_event(event));
-  EXPECT_EQ(machine.clock_us(), kStartUs + HeadlessPlatform::kClockReadCostUs + HeadlessPlatform::kEventCheckCostUs);
+  EXPECT_EQ(machine.clock_us(), kStartUs + kClockReadCostUs + kEventCheckCostUs);
   machine.note_empty_poll();
-  EXPECT_EQ(machine.clock_us(), kStartUs + HeadlessPlatform::kClockReadCostUs + HeadlessPlatform::kEventCheckCostUs +
-                                    HeadlessPlatform::kPollCostUs);
+  EXPECT_EQ(machine.clock_us(), kStartUs + kClockReadCostUs + kEventCheckCostUs + kPollCostUs);
   EXPECT_EQ(machine.empty_polls(), 1u);
 }
 

@@ -34,7 +34,7 @@ TEST(Step, ABreakTakenBetweenStepsIsSeenAtTheNextStepOrNotAtAll) {
   }
   const std::int64_t before_us = test.platform.clock_us();
   for (int i = 0; i < 640; ++i) step(machine);
-  EXPECT_EQ(test.platform.clock_us() - before_us, 10 * HeadlessPlatform::kEventCheckCostUs);
+  EXPECT_EQ(test.platform.clock_us() - before_us, 10 * kEventCheckCostUs);
   EXPECT_TRUE(machine.keyboard.break_requested);
 }
 
